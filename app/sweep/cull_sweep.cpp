@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <stdexcept>
 #include <unistd.h>
 
 #include "app/program.h"
@@ -251,13 +252,19 @@ void farObserver(Draws& d, Chart& c)
         randomOverlays(d, c);
 }
 
-void aimAtStar(Draws& d, Chart& c, const std::vector<StarPick>& stars)
+void setAimStar(Chart& c, const StarPick& s)
 {
-    const StarPick& s = d.pick(stars);
+    c.aim = Aim::star;
     c.aimRa = s.ra;
     c.aimDec = s.dec;
     c.aimPmRa = s.pmRa;
     c.aimPmDec = s.pmDec;
+}
+
+void aimAtStar(Draws& d, Chart& c, const std::vector<StarPick>& stars)
+{
+    const StarPick& s = d.pick(stars);
+    setAimStar(c, s);
     c.magnitudeLimit = d.chance(0.7) ? limitFor(s.magnitude) : d.pick(magnitudeLimits);
     aimNear(d, c, Aim::star, c.size / 2.0);
     c.chartMode = d.chance(0.5) ? 2 : 3;
@@ -333,6 +340,165 @@ void discs(Draws& d, Chart& c)
         randomOverlays(d, c);
 }
 
+// The timing grid: every projection, at three layouts, eleven magnifications and one row of
+// options each, at an hour when the Sun, the Moon and Deneb are up over the default observer.
+struct GridLayout {
+    const char* name;
+    int layout, place;
+    float underHorizonDepth;
+};
+// Half Height puts the horizon at the bottom, as its button does; Dual-Box shows the whole
+// sphere under the horizon, as its button does.
+constexpr std::array<GridLayout, 3> gridLayouts = {{
+    {"one box", 1, 2, 0},
+    {"half Height, horizon at the bottom", 2, 3, 0},
+    {"Dual-Box", 3, 2, 1.1f},
+}};
+constexpr std::array<double, 11> gridMagnifications = {1, 2, 3, 5, 10, 15, 100, 1000, 1e4, 1e5, 1e6};
+constexpr int gridProjections = 15;
+
+// Bright, slow, a vertex of the constellation lines, in the Milky Way, and near the zenith at the
+// grid's hour.
+constexpr StarPick deneb{310.3580, 45.2803, 2.0, 1.9, 1.25f};
+
+void look(Chart& c, int frame, double lon, double lat)
+{
+    c.viewFrame = frame;
+    c.viewLongitude = lon;
+    c.viewLatitude = lat;
+}
+
+// Records beside one in the horizontal frame, on and off the cells' lines, the view on the first.
+void gridRecords(Chart& c)
+{
+    Draws d(0, c.index);
+    c.records.emplace_back(120.001, 25);
+    recordsNear(d, c, 120, 25, 20);
+}
+
+// Observer straight above a crossing of the Earth lines (the default place lies on 10' lines),
+// looking down: a crossing stays in the box at any magnification.
+void earthLinesFrom(Chart& c, double km)
+{
+    c.earthMinutes = 10;
+    c.observerMetres = km * 1000;
+    c.underHorizonDepth = 1.1f;
+    look(c, 0, 180, -90);
+}
+
+struct GridRow {
+    const char* name;
+    void (*set)(Chart& c);
+};
+const std::array<GridRow, 15> gridRows = {{
+    {"horizontal grid every 5 degrees, numbered",
+     [](Chart& c) {
+         c.zenithStep = 5;
+         c.zenithNumbers = 1;
+         look(c, 0, 180, 10);
+     }},
+    {"equatorial and ecliptic grids every 10 degrees, numbered",
+     [](Chart& c) {
+         c.equatorStep = c.eclipticStep = 10;
+         c.equatorNumbers = c.eclipticNumbers = 1;
+         look(c, 1, 330, 30);
+     }},
+    // Over the first-run grids; the index steps through the four kinds at every projection.
+    {"coordinates from the centre",
+     [](Chart& c) {
+         c.zenithStep = 90;
+         c.equatorStep = c.eclipticStep = 1;
+         c.centreCoords = 1 + int(c.index % 4);
+         look(c, 0, 180, 45);
+     }},
+    {"constellation lines, aimed at Deneb",
+     [](Chart& c) {
+         c.constellationLines = 1;
+         setAimStar(c, deneb);
+     }},
+    {"stars to 9.5, aimed at Deneb",
+     [](Chart& c) {
+         c.magnitudeLimit = 9.5f;
+         setAimStar(c, deneb);
+     }},
+    // On the Sun's limb (16'17" that day), where the disc meets the sky at any magnification.
+    {"Sun, Moon and planets at true size, aimed at the Sun's limb",
+     [](Chart& c) {
+         c.sunMode = c.moonMode = 2;
+         c.antisunMode = 1;
+         c.planetMode = 2;
+         c.aim = Aim::sun;
+         c.offsetX = 0.2715 / 180 * c.size * c.magnification;
+     }},
+    {"Moon's track without parallax, aimed at the Moon",
+     [](Chart& c) {
+         c.moonLine = 2;
+         c.aim = Aim::moon;
+     }},
+    {"Moon's track with parallax, aimed at the Moon",
+     [](Chart& c) {
+         c.moonLine = 3;
+         c.aim = Aim::moon;
+     }},
+    {"Earth lines from 400 km, facing the Earth", [](Chart& c) { earthLinesFrom(c, 400); }},
+    {"Earth lines from 3600 km, facing the Earth", [](Chart& c) { earthLinesFrom(c, 3600); }},
+    {"Earth lines from 36000 km, facing the Earth", [](Chart& c) { earthLinesFrom(c, 36000); }},
+    {"Earth lines 400 km up from the ground, at the zenith",
+     [](Chart& c) {
+         c.earthMinutes = 10;
+         c.shellKm = 400;
+         look(c, 0, 180, 90);
+     }},
+    {"data file, aimed at a record",
+     [](Chart& c) {
+         gridRecords(c);
+         c.aim = Aim::record;
+     }},
+    {"refraction and aberration, stars to 6.5, lines and horizon, at the horizon",
+     [](Chart& c) {
+         c.refraction = c.aberration = 1;
+         c.magnitudeLimit = 6.5f;
+         c.constellationLines = 1;
+         c.zenithStep = 1;
+         look(c, 0, 180, 0);
+     }},
+    {"everything on, aimed at the Moon",
+     [](Chart& c) {
+         c.zenithStep = c.equatorStep = c.eclipticStep = 10;
+         c.zenithNumbers = c.equatorNumbers = c.eclipticNumbers = 1;
+         c.centreCoords = 4;
+         c.constellationLines = 1;
+         c.magnitudeLimit = 9.5f;
+         c.sunMode = c.moonMode = 2;
+         c.antisunMode = 11;
+         c.planetMode = 2;
+         c.moonLine = 4;
+         c.earthMinutes = 10;
+         c.shellKm = 400;
+         gridRecords(c);
+         c.refraction = c.aberration = 1;
+         c.underHorizonDepth = 1.1f;
+         c.aim = Aim::moon;
+     }},
+}};
+
+struct GridPlace {
+    int projection, layout, magnification, row;
+};
+// The projection varies fastest, then the magnification, the layout and the row: a shard of -j
+// takes every projection, and a new row only adds indices at the end.
+GridPlace gridPlace(long index)
+{
+    GridPlace g;
+    g.projection = int(index % gridProjections);
+    index /= gridProjections;
+    g.magnification = int(index % long(gridMagnifications.size()));
+    index /= long(gridMagnifications.size());
+    g.layout = int(index % long(gridLayouts.size()));
+    g.row = int(index / long(gridLayouts.size()));
+    return g;
+}
+
 std::string number(double v)
 {
     char text[40];
@@ -396,6 +562,43 @@ Chart makeChart(std::uint64_t seed, long index, int only, bool light)
     return c;
 }
 
+long gridSize()
+{
+    return long(gridRows.size() * gridLayouts.size() * gridMagnifications.size()) * gridProjections;
+}
+
+Chart gridChart(long index)
+{
+    if (index < 0 || index >= gridSize())
+        throw std::out_of_range("no grid chart " + std::to_string(index));
+    const GridPlace g = gridPlace(index);
+    Chart c;
+    c.index = index;
+    c.grid = true;
+    c.size = 1000;
+    c.year = 2009, c.month = 1, c.day = 1, c.hour = 14, c.minute = 0;
+    c.projection = 1 + g.projection;
+    c.magnification = gridMagnifications[std::size_t(g.magnification)];
+    const GridLayout& l = gridLayouts[std::size_t(g.layout)];
+    c.layout = l.layout;
+    c.place = l.place;
+    c.underHorizonDepth = l.underHorizonDepth;
+    // Everything off but what the row turns on.
+    c.magnitudeLimit = 0;
+    c.sunMode = c.moonMode = 0;
+    c.refraction = c.aberration = 0;
+    gridRows[std::size_t(g.row)].set(c);
+    return c;
+}
+
+std::string gridLabel(const Chart& c)
+{
+    const GridPlace g = gridPlace(c.index);
+    return "projection " + std::to_string(g.projection + 1) + ", " + gridLayouts[std::size_t(g.layout)].name +
+           ", magnification " + number(gridMagnifications[std::size_t(g.magnification)]) + ", " +
+           gridRows[std::size_t(g.row)].name;
+}
+
 std::string describe(const Chart& c)
 {
     static const char* modes[] = {"", "", "sky", "star map", "Earth map"};
@@ -423,7 +626,7 @@ std::string describe(const Chart& c)
         c.moonLine, c.earthMinutes, c.shellKm, c.underHorizonDepth, c.sunMode, c.moonMode, c.antisunMode,
         c.planetMode, c.refraction, c.aberration, c.whiteBackground, c.records.size(), c.recordFrame,
         c.recordRefraction);
-    return text;
+    return c.grid ? gridLabel(c) + ": " + text : text;
 }
 
 std::vector<std::pair<const char*, Chart>> withoutEachPart(const Chart& c)
@@ -455,6 +658,8 @@ std::vector<std::pair<const char*, Chart>> withoutEachPart(const Chart& c)
 
 std::string reproduceCommand(const Chart& c)
 {
+    if (c.grid)
+        return "build/app/sweep/cull_sweep --grid --index " + std::to_string(c.index);
     return "build/app/sweep/cull_sweep --seed " + std::to_string(c.seed) + " --family " + familyName(c.family) + " --index " +
            std::to_string(c.index) + (c.light ? " --light" : "");
 }

@@ -1,7 +1,8 @@
 // Random charts drawn by a started program with the culls on and again with them off
 // (CullingOff), pixel against pixel. A chart is made from a seed and an index alone, so any one
 // found to differ is drawn again from its line; the test runs a few hundred of a fixed seed, the
-// tool (cull_sweep) as many as asked.
+// tool (cull_sweep) as many as asked. Beside them a fixed grid of charts at size 1000 times the
+// DRAW over every projection, layout, magnification and option (gridChart).
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,7 @@ enum class Aim { none, moon, sun, star, record };
 struct Chart {
     std::uint64_t seed = 0;
     long index = 0;
+    bool grid = false;       // the timing grid's chart `index`, not a random one
     Family family = Family::general;
     bool light = false;      // boxes up to 220 pixels and shorter tracks: the test's charts
 
@@ -89,7 +91,22 @@ struct Chart {
 // drawing to a fraction of a second.
 Chart makeChart(std::uint64_t seed, long index, int only = -1, bool light = false);
 
-// One line: the settings, enough to set the chart up by hand.
+// The timing grid, gridSize() charts at size 1000: each of the 15 projections at three layouts
+// (one box; half Height with the horizon at the bottom; Dual-Box), magnifications 1, 2, 3, 5,
+// 10, 15, 100, 1000, 1e4, 1e5 and 1e6, and one row of options on a chart with everything else off:
+// the grids of each kind (numbered; the coordinates from the centre), the constellation lines,
+// stars to 9.5, the Sun, the Moon and the planets, the Moon's track with and without parallax,
+// the Earth lines from 400, 3600 and 36000 km facing the Earth and from the ground, a data file,
+// refraction and aberration, and everything at once. Each is aimed where its option shows at any
+// magnification: at Deneb, the Sun, the Moon, a record, or a crossing of the Earth lines. A
+// chart is made from its index alone; indices of the existing rows never move. Throws
+// std::out_of_range outside [0, gridSize()).
+long gridSize();
+Chart gridChart(long index);
+// The grid chart's projection, layout, magnification and option row, in words.
+std::string gridLabel(const Chart& c);
+
+// One line: the settings, enough to set the chart up by hand (a grid chart's label first).
 std::string describe(const Chart& c);
 // The chart without each of its parts in turn (the track, the Earth lines, the data file, the
 // stars ...), named: a difference that goes with one part points at its cull.

@@ -1,9 +1,14 @@
 // cull_sweep: random charts drawn culled and whole, every difference printed with the line that
-// draws its chart again; or, with --time, every chart whose DRAW at size 1000 is slow.
+// draws its chart again; or, with --time, every chart whose DRAW at size 1000 is slow; or, with
+// --grid, the same for the fixed timing grid (every projection x three layouts x magnifications
+// 1 to 1e6 x one row of options each, see gridChart), --start/--count picking a part of it.
 //
 //   cull_sweep [--seed S] [--count N] [--start K] [--family NAME] [--index I] [-j N]
 //              [--time [--slow SECONDS]] [--sums] [--light] [--verbose]
+//   cull_sweep --grid [--count N] [--start K] [--index I] [-j N] [--slow SECONDS] [--verbose]
 //
+// A slow chart is printed as SLOW with its time, the command that draws it again and the parts
+// without which it is fast; --verbose prints every chart with its time.
 // --light draws the test's charts (boxes up to 220 pixels, shorter tracks); -j N runs N
 // processes, each a program of its own. --sums draws each chart once, culled, and prints a sum
 // of its pixels: `sort` the SUM lines of two builds and `diff` them to see which pictures a
@@ -12,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,7 +35,7 @@ namespace {
 
 struct Options {
     std::uint64_t seed = 1;
-    long count = 1000;
+    long count = -1;   // 1000 random charts, or the rest of the grid
     long start = 0;
     int family = -1;
     long index = -1;
@@ -40,6 +46,7 @@ struct Options {
     bool verbose = false;
     bool light = false;
     bool sums = false;
+    bool grid = false;
 };
 
 [[noreturn]] void usage(const char* why)
@@ -48,7 +55,9 @@ struct Options {
         std::fprintf(stderr, "cull_sweep: %s\n", why);
     std::fprintf(stderr,
                  "usage: cull_sweep [--seed S] [--count N] [--start K] [--family NAME] [--index I] [-j N]\n"
-                 "                  [--time [--slow SECONDS]] [--sums] [--light] [--verbose]\nfamilies:");
+                 "                  [--time [--slow SECONDS]] [--sums] [--light] [--verbose]\n"
+                 "       cull_sweep --grid [--count N] [--start K] [--index I] [-j N] [--slow SECONDS] [--verbose]\n"
+                 "families:");
     for (int f = 0; f < int(Family::count); ++f)
         std::fprintf(stderr, " %s", familyName(Family(f)));
     std::fprintf(stderr, "\n");
@@ -86,6 +95,8 @@ Options parse(int argc, char** argv)
                     usage(("no family " + name).c_str());
             } else if (a == "--time")
                 o.time = true;
+            else if (a == "--grid")
+                o.grid = o.time = true;
             else if (a == "--slow")
                 o.slow = std::stod(value());
             else if (a == "--sums")
@@ -141,6 +152,9 @@ int runShards(int argc, char** argv, int jobs)
 int main(int argc, char** argv)
 {
     const Options o = parse(argc, argv);
+    const long end = o.grid ? gridSize() : std::numeric_limits<long>::max();
+    if (o.index >= end)
+        usage(("the grid has no chart " + std::to_string(o.index)).c_str());
     if (o.jobs > 1 && o.index < 0)
         return runShards(argc, argv, o.jobs);
     // A chart's lines go out together, whole, so that the shards' lines do not mix.
@@ -151,17 +165,19 @@ int main(int argc, char** argv)
     double slowestDraw = 0, slowestWhole = 0;
     long slowestDrawIndex = -1, slowestWholeIndex = -1;
     const long first = o.index >= 0 ? o.index : o.start + o.shard;
-    const long last = o.index >= 0 ? o.index + 1 : o.start + o.count;
+    const long last = o.index >= 0 ? o.index + 1 : o.count >= 0 ? std::min(end, o.start + o.count)
+                                                : o.grid ? end : o.start + 1000;
     const long step = o.index >= 0 ? 1 : o.shards;
     for (long i = first; i < last; i += step) {
-        Chart c = makeChart(o.seed, i, o.family, o.light);
+        Chart c = o.grid ? gridChart(i) : makeChart(o.seed, i, o.family, o.light);
         if (o.time)
             c.size = 1000;
         const Outcome r = sweeper.run(c, !o.time && !o.sums);
         ++charts;
         if (o.verbose || o.index >= 0)
-            std::printf("chart %ld (%s): draw %.3f s whole %.3f s, view %s: %s\n", i, familyName(c.family),
-                        r.drawSeconds, r.wholeSeconds, r.view.c_str(), describe(c).c_str());
+            std::printf("chart %ld (%s): draw %.3f s whole %.3f s, view %s: %s\n", i,
+                        o.grid ? "grid" : familyName(c.family), r.drawSeconds, r.wholeSeconds, r.view.c_str(),
+                        describe(c).c_str());
         if (!r.drawn) {
             ++refused;
             if (o.verbose || o.index >= 0)
@@ -202,9 +218,13 @@ int main(int argc, char** argv)
         }
         std::fflush(stdout);
     }
-    std::printf("seed %llu shard %d/%d: %ld charts, %ld differ, %ld refused%s, slowest draw %.3f s (index %ld), "
+    if (o.grid)
+        std::printf("grid ");
+    else
+        std::printf("seed %llu ", (unsigned long long)o.seed);
+    std::printf("shard %d/%d: %ld charts, %ld differ, %ld refused%s, slowest draw %.3f s (index %ld), "
                 "slowest whole %.3f s (index %ld)\n",
-                (unsigned long long)o.seed, o.shard, o.shards, charts, differing, refused,
+                o.shard, o.shards, charts, differing, refused,
                 o.time ? (", " + std::to_string(slow) + " slow").c_str() : "", slowestDraw, slowestDrawIndex,
                 slowestWhole, slowestWholeIndex);
     return differing > 0 ? 1 : 0;

@@ -3,6 +3,11 @@
 // tool's command line that draws its chart again.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <tuple>
+
 #include "app/sweep/cull_sweep.h"
 
 namespace nivora {
@@ -25,6 +30,61 @@ TEST(CullSweep, CulledEqualsWhole)
         EXPECT_EQ(r.differing, 0) << r.differing << " pixels differ at x " << r.x0 << "-" << r.x1 << " y " << r.y0
                                   << "-" << r.y1 << ": " << sweep::reproduceCommand(chart) << "\n"
                                   << sweep::describe(chart) << "\nview drawn " << r.view;
+    }
+}
+
+// Every projection, layout and magnification of the timing grid carries every option row once.
+TEST(CullSweep, GridCoversEveryPlaceOnce)
+{
+    std::set<std::tuple<int, int, int, double, std::string>> seen;
+    std::map<std::tuple<int, int, int, double>, int> rowsAt;
+    for (long i = 0; i < sweep::gridSize(); ++i) {
+        const sweep::Chart c = sweep::gridChart(i);
+        const std::string label = sweep::gridLabel(c);
+        const std::string row = label.substr(label.find(", ", label.find("magnification")) + 2);
+        EXPECT_TRUE(seen.emplace(c.projection, c.layout, c.place, c.magnification, row).second) << label;
+        ++rowsAt[{c.projection, c.layout, c.place, c.magnification}];
+        EXPECT_EQ(c.size, 1000) << label;
+    }
+    std::set<int> projections;
+    std::set<std::pair<int, int>> layouts;
+    std::set<double> magnifications;
+    for (const auto& [place, rows] : rowsAt) {
+        projections.insert(std::get<0>(place));
+        layouts.emplace(std::get<1>(place), std::get<2>(place));
+        magnifications.insert(std::get<3>(place));
+        EXPECT_EQ(rows, rowsAt.begin()->second);
+    }
+    EXPECT_EQ(projections.size(), 15u);
+    EXPECT_EQ(layouts, (std::set<std::pair<int, int>>{{1, 2}, {2, 3}, {3, 2}}));
+    EXPECT_EQ(*magnifications.begin(), 1);
+    EXPECT_EQ(*magnifications.rbegin(), 1e6);
+    EXPECT_THROW(sweep::gridChart(sweep::gridSize()), std::out_of_range);
+    EXPECT_THROW(sweep::gridChart(-1), std::out_of_range);
+}
+
+// Reported grid charts are redrawn from their index: an index keeps its chart.
+TEST(CullSweep, GridIndicesKeepTheirCharts)
+{
+    struct Case {
+        long index;
+        const char* label;
+    };
+    const Case cases[] = {
+        {0, "projection 1, one box, magnification 1, horizontal grid every 5 degrees, numbered"},
+        {14, "projection 15, one box, magnification 1, horizontal grid every 5 degrees, numbered"},
+        {164, "projection 15, one box, magnification 1000000, horizontal grid every 5 degrees, numbered"},
+        {165, "projection 1, half Height, horizon at the bottom, magnification 1, horizontal grid every 5 degrees, "
+              "numbered"},
+        {3615, "projection 1, one box, magnification 1000000, Moon's track with parallax, aimed at the Moon"},
+        {4110, "projection 1, one box, magnification 1000000, Earth lines from 400 km, facing the Earth"},
+        {7424, "projection 15, Dual-Box, magnification 1000000, everything on, aimed at the Moon"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        const sweep::Chart chart = sweep::gridChart(c.index);
+        EXPECT_EQ(sweep::gridLabel(chart), c.label);
+        EXPECT_EQ(sweep::reproduceCommand(chart), "build/app/sweep/cull_sweep --grid --index " + std::to_string(c.index));
     }
 }
 
