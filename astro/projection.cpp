@@ -285,11 +285,14 @@ void DISPXY(double x, double y, double z, ProjectionKind prj, double& X, double&
 
 namespace {
 
+double haversine(double a) { return std::pow(std::sin(a / 2), 2); }
+
 // The farthest a direction can lie from the centre when its longitude about the chart's vertical
 // axis is within lon and its latitude within lat (cos angle = cos lat cos lon).
 double lonLatReach(double lon, double lat) {
+    // hav angle = hav lat + cos lat hav lon, which keeps the smallest angles that cos loses.
     if (lon < pi / 2 && lat < pi / 2)
-        return std::acos(std::cos(lon) * std::cos(lat));
+        return 2 * std::asin(std::sqrt(haversine(lat) + std::cos(lat) * haversine(lon)));
     return std::min(pi, lon + lat);
 }
 
@@ -434,8 +437,6 @@ DirectionVector onAxis(Axis axis, double lat, double lon)
     }
     return {0, 0, 1};
 }
-
-double haversine(double a) { return std::pow(std::sin(a / 2), 2); }
 
 // The cap about the box's middle direction: hav d = hav dlat + cos lat cos lat' hav dlon.
 DirectionCap boxCap(const LatLonBox& b)

@@ -514,7 +514,7 @@ TEST(Projection, NothingBeyondTheCapImagesInsideAnOffCentreRectangle) {
     std::mt19937 random(37);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int prj = 1; prj <= 15; ++prj)
-        for (float scale : {320.0f, 3200.0f, 32000.0f, 320000.0f, 1e7f})
+        for (float scale : {320.0f, 3200.0f, 32000.0f, 320000.0f, 1e7f, 1e11f})
             for (const Rectangle& r : rectangles) {
                 SCOPED_TRACE(testing::Message() << "projection " << prj << " scale " << scale << " rectangle "
                                                 << r.halfWidth << " x " << r.halfHeight << " at " << r.centreY);
