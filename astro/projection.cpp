@@ -298,13 +298,80 @@ double lonLatReach(double lon, double lat) {
 
 double asinAtMost(double v) { return v >= 1 ? pi / 2 : std::asin(v); }
 
-// The user projection puts a direction at angle c from the centre at radius |f| S, f = a0 P(c),
-// its height stretched by the aspect: only where |f| <= R = hypot(w, h / |aspect|) / S can it lie
-// within the rectangle, and nowhere from the domain's edge on. Spans of c are passed over, the
-// farthest first, while |f| at their middle, less the most f can change across the half span and
-// its rounding, stays above R; the first span too short to halve that is not passed over bounds
-// the reach. A search that runs long stops at the span it has come to, everything beyond it
-// passed over.
+// Spans of the angle c from the centre, in radians.
+struct Span {
+    double from, to;
+};
+
+// The user projection's f = a0 P(c), which puts a direction at angle c from the centre at radius
+// |f| S, over a span of c: its value at the middle less and more the most f can change across the
+// half span and its rounding.
+class UserRadius {
+public:
+    explicit UserRadius(const ProjectionSetup& setup)
+        : setup_(setup), a0_(std::fabs(setup.coefficients[0])), terms_(termsOf(setup)) {}
+
+    struct Bounds {
+        double least, most;
+    };
+    Bounds over(const Span& span) const {
+        const double middle = (span.from + span.to) / 2, half = (span.to - span.from) / 2;
+        const double f = setup_.coefficients[0] * userPolynomial(setup_, middle);
+        const double slope = steepest(span.to) * half, rounding = 1E-13 * magnitude(span.to);
+        return {f - slope - rounding, f + slope + rounding};
+    }
+
+private:
+    // The steepest |f'| and the largest sum of |terms| of f for c up to `to`.
+    double steepest(double to) const {
+        double slope = 0, power = 1;
+        for (int i = 1; i <= terms_; ++i) {
+            slope += i * std::fabs(setup_.coefficients[i]) * power;
+            power *= to;
+        }
+        return a0_ * slope;
+    }
+    double magnitude(double to) const {
+        double sum = 0, power = 1;
+        for (int i = 1; i <= terms_; ++i) {
+            power *= to;
+            sum += std::fabs(setup_.coefficients[i]) * power;
+        }
+        return a0_ * sum;
+    }
+
+    const ProjectionSetup& setup_;
+    double a0_;
+    int terms_;
+};
+
+// Halves [0, edge] down from its far end (or up from its near end), passing over the spans
+// `passOver` accepts: the first span not passed over that is too short to halve, or nothing when
+// all are. A search that runs long stops at the span it has come to, everything before it passed
+// over.
+template <class PassOver>
+std::optional<Span> firstSpanKept(double edge, bool farFirst, PassOver passOver) {
+    Span spans[128];
+    int open = 0;
+    spans[open++] = {0, edge};
+    int budget = 20000;
+    while (open > 0) {
+        const Span span = spans[--open];
+        if (passOver(span))
+            continue;
+        const double middle = (span.from + span.to) / 2, half = (span.to - span.from) / 2;
+        if (half <= 1E-11 * span.to || --budget == 0 || open + 2 > 128)
+            return span;
+        const Span nearer{span.from, middle}, farther{middle, span.to};
+        spans[open++] = farFirst ? nearer : farther;
+        spans[open++] = farFirst ? farther : nearer;
+    }
+    return std::nullopt;
+}
+
+// Only where |f| <= R = hypot(w, h / |aspect|) / S can a direction of the user projection lie
+// within the rectangle, and nowhere from the domain's edge on: the farthest span of c where |f|
+// may be that small bounds the reach.
 double userProjectionReach(const ProjectionSetup& setup, double w, double h) {
     const double S = setup.chartScale;
     const double edge = std::clamp(setup.domainDegrees / degreesPerRadian, 0.0, pi);
@@ -314,45 +381,12 @@ double userProjectionReach(const ProjectionSetup& setup, double w, double h) {
     if (!(aspect > 0) || !std::isfinite(aspect))
         return edge;
     const double R = std::hypot(w, h / aspect) / S;
-    const double a0 = std::fabs(setup.coefficients[0]);
-    const int terms = termsOf(setup);
-    // The steepest |f'| and the largest sum of |terms| of f for c up to `to`.
-    const auto steepest = [&](double to) {
-        double slope = 0, power = 1;
-        for (int i = 1; i <= terms; ++i) {
-            slope += i * std::fabs(setup.coefficients[i]) * power;
-            power *= to;
-        }
-        return a0 * slope;
-    };
-    const auto magnitude = [&](double to) {
-        double sum = 0, power = 1;
-        for (int i = 1; i <= terms; ++i) {
-            power *= to;
-            sum += std::fabs(setup.coefficients[i]) * power;
-        }
-        return a0 * sum;
-    };
-    struct Span {
-        double from, to;
-    };
-    Span spans[128];
-    int open = 0;
-    spans[open++] = {0, edge};
-    int budget = 20000;
-    while (open > 0) {
-        const Span span = spans[--open];
-        const double middle = (span.from + span.to) / 2, half = (span.to - span.from) / 2;
-        const double least = std::fabs(setup.coefficients[0] * userPolynomial(setup, middle)) -
-                             steepest(span.to) * half - 1E-13 * magnitude(span.to);
-        if (least > R)
-            continue;
-        if (half <= 1E-11 * span.to || --budget == 0 || open + 2 > 128)
-            return span.to;
-        spans[open++] = {span.from, middle};
-        spans[open++] = {middle, span.to};
-    }
-    return 0;
+    const UserRadius f(setup);
+    const std::optional<Span> farthest = firstSpanKept(edge, true, [&](const Span& span) {
+        const UserRadius::Bounds b = f.over(span);
+        return b.least > R || b.most < -R;
+    });
+    return farthest ? farthest->to : 0;
 }
 
 } // namespace
@@ -464,17 +498,24 @@ LatLonBox doubledLongitudes(const DirectionCap& c)
     return b;
 }
 
-// The directions whose azimuthal image lies in [X0, X1] x [Y0, Y1], its radius over S an
-// increasing function of the angle from the centre whose inverse is `angleOf`.
-template <class AngleOf>
-LatLonBox azimuthalBox(double X0, double X1, double Y0, double Y1, double S, AngleOf angleOf)
+// The nearest and farthest points of the rectangle [X0, X1] x [Y0, Y1] from the origin.
+struct RectangleRadii {
+    double nearest, farthest;
+};
+RectangleRadii radiiOf(double X0, double X1, double Y0, double Y1)
 {
     const double nearX = X0 > 0 ? X0 : X1 < 0 ? -X1 : 0, nearY = Y0 > 0 ? Y0 : Y1 < 0 ? -Y1 : 0;
     const double farX = std::max(std::fabs(X0), std::fabs(X1)), farY = std::max(std::fabs(Y0), std::fabs(Y1));
-    LatLonBox b{Axis::centre, pi / 2 - angleOf(std::hypot(farX, farY) / S), pi / 2 - angleOf(std::hypot(nearX, nearY) / S),
-                -pi, pi};
-    if (nearX > 0 || nearY > 0) {
-        // Azimuths from x (Y) toward y (X), about the rectangle's middle's.
+    return {std::hypot(nearX, nearY), std::hypot(farX, farY)};
+}
+
+// The directions c0 to c1 from the centre whose azimuth, from x (Y) toward y (X), points into the
+// rectangle [X0, X1] x [Y0, Y1].
+LatLonBox azimuthalBox(double X0, double X1, double Y0, double Y1, double c0, double c1)
+{
+    LatLonBox b{Axis::centre, pi / 2 - c1, pi / 2 - c0, -pi, pi};
+    if (X0 > 0 || X1 < 0 || Y0 > 0 || Y1 < 0) {
+        // About the rectangle's middle's azimuth.
         const double middle = std::atan2((X0 + X1) / 2, (Y0 + Y1) / 2);
         double low = 0, high = 0;
         for (const double X : {X0, X1})
@@ -485,6 +526,53 @@ LatLonBox azimuthalBox(double X0, double X1, double Y0, double Y1, double S, Ang
         b.lon0 = middle + low, b.lon1 = middle + high;
     }
     return b;
+}
+
+// The directions whose azimuthal image lies in [X0, X1] x [Y0, Y1], its radius over S an
+// increasing function of the angle from the centre whose inverse is `angleOf`.
+template <class AngleOf>
+LatLonBox azimuthalBox(double X0, double X1, double Y0, double Y1, double S, AngleOf angleOf)
+{
+    const RectangleRadii r = radiiOf(X0, X1, Y0, Y1);
+    return azimuthalBox(X0, X1, Y0, Y1, angleOf(r.nearest / S), angleOf(r.farthest / S));
+}
+
+// The user projection's image with its height divided by the aspect is azimuthal, at radius |f| S:
+// only angles c where |f| lies between the rectangle's nearest and farthest radii image inside
+// it. Where f keeps one sign over them the azimuths are the rectangle's, turned half round for a
+// negative f; nothing where it may not, or the rectangle holds the centre.
+std::optional<LatLonBox> userBox(const ProjectionSetup& setup, double X0, double X1, double Y0, double Y1)
+{
+    const double S = setup.chartScale, aspect = setup.aspectYX;
+    const double edge = std::clamp(setup.domainDegrees / degreesPerRadian, 0.0, pi);
+    if (!(edge > 0) || !(aspect != 0) || !std::isfinite(aspect))
+        return std::nullopt;
+    // A negative aspect turns the rectangle over.
+    const double U0 = (aspect > 0 ? Y0 : Y1) / aspect, U1 = (aspect > 0 ? Y1 : Y0) / aspect;
+    const RectangleRadii r = radiiOf(X0, X1, U0, U1);
+    const double nearest = r.nearest / S, farthest = r.farthest / S;
+    if (!(nearest > 0) || !std::isfinite(farthest))
+        return std::nullopt;
+    const UserRadius f(setup);
+    const auto outside = [&](const UserRadius::Bounds& b) {
+        return b.least > farthest || b.most < -farthest || (b.most < nearest && b.least > -nearest);
+    };
+    const auto passOutside = [&](const Span& span) { return outside(f.over(span)); };
+    const std::optional<Span> last = firstSpanKept(edge, true, passOutside);
+    const std::optional<Span> first = firstSpanKept(edge, false, passOutside);
+    if (!first || !last)
+        return std::nullopt;
+    const auto keeps = [&](double sign) {
+        return !firstSpanKept(edge, true, [&](const Span& span) {
+            const UserRadius::Bounds b = f.over(span);
+            return outside(b) || (sign > 0 ? b.least > 0 : b.most < 0);
+        });
+    };
+    if (keeps(1))
+        return azimuthalBox(X0, X1, U0, U1, first->from, last->to);
+    if (keeps(-1))
+        return azimuthalBox(-X1, -X0, -U1, -U0, first->from, last->to);
+    return std::nullopt;
 }
 
 // Longitudes lon = pi X / (S k) for X in [X0, X1] and k, positive, in [k0, k1]: at the corners.
@@ -539,7 +627,13 @@ DirectionCap rectangleCap(ProjectionKind prj, const ProjectionSetup& setup, doub
     case 3: b = azimuthalBox(X0, X1, Y0, Y1, S, [](double f) { return 2 * std::atan(2 * f); }); break;
     case 6: b = azimuthalBox(X0, X1, Y0, Y1, S, [](double f) { return std::atan(2 * std::sqrt(3.0) * f); }); break;
     case 8: b = azimuthalBox(X0, X1, Y0, Y1, S, [](double f) { return std::asin(std::min(1.0, 2 * f)); }); break;
-    case 10: return centred;
+    case 10: {
+        const std::optional<LatLonBox> user = userBox(setup, X0, X1, Y0, Y1);
+        if (!user)
+            return centred;
+        b = *user;
+        break;
+    }
     case 4:
     case 11:
     case 12:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -499,34 +500,78 @@ TEST(Projection, TheUserProjectionsReachFollowsItsPolynomial) {
         }
 }
 
+// A user projection's setup: a0 and the coefficients a(2) on, over a domain, with an aspect.
+ProjectionSetup userSetup(double a0, std::vector<double> higher, double domainDegrees, double aspect,
+                          int terms = 9) {
+    ProjectionSetup setup = plainSetup();
+    setup.coefficients[0] = a0;
+    for (std::size_t i = 0; i < higher.size(); ++i)
+        setup.coefficients[i + 2] = higher[i];
+    setup.domainDegrees = domainDegrees;
+    setup.aspectYX = aspect;
+    setup.termCount = std::int16_t(terms);
+    return setup;
+}
+
 // The same for a rectangle off the chart centre, as the box lies when the horizon is put at its
 // bottom: nothing farther from the cap's centre than its angle images inside, and where the
 // rectangle is small beside the sphere the cap is small too, not the centre's reach over the
-// whole offset.
+// whole offset. The user projection also with polynomials that turn back, toward the centre or
+// past it to the other side, an aspect of either sign, and a normalisation of either sign.
 TEST(Projection, NothingBeyondTheCapImagesInsideAnOffCentreRectangle) {
     struct Rectangle {
         double halfWidth, halfHeight, centreY;
     };
     // Beyond 12000 the rectangle may hold the marks of what cannot be shown, or lie off the image.
-    const Rectangle rectangles[] = {{192, 96, 150},   {192, 96, -150},   {600, 150, 2500},    {600, 300, -7000},
-                                    {60, 60, 11000},  {192, 192, 500},   {600, 300, 12100},   {600, 300, 61000},
-                                    {192, 96, -250000}};
+    const Rectangle rectangles[] = {{192, 96, 150},    {192, 96, -150},  {600, 150, 2500}, {600, 300, -7000},
+                                    {60, 60, 11000},   {192, 192, 500},  {600, 300, 12100}, {600, 300, 61000},
+                                    {192, 96, -250000}, {500, 250, 250}, {500, 250, 750}};
+    // `shrinks`: far enough off the centre, at the larger scales, the cap is well under the
+    // centre's reach over the offset.
+    struct Chart {
+        const char* name;
+        int prj;
+        ProjectionSetup setup;
+        bool shrinks;
+    };
+    std::vector<Chart> charts;
+    for (int prj = 1; prj <= 15; ++prj)
+        charts.push_back({"plain", prj, plainSetup(), true});
+    const std::vector<Chart> userCharts = {
+        {"bent, stretched upward", 10, bentSetup(), true},
+        {"mirrored", 10, userSetup(-1 / pi, {}, 180, 1), true},
+        {"turned over and stretched", 10, userSetup(1 / pi, {}, 180, -2.5), true},
+        {"squeezed, turned over", 10, userSetup(0.4, {0.1}, 150, -0.3), true},
+        {"turning back short of the centre", 10, userSetup(1 / pi, {0, -0.1}, 180, 0.5), true},
+        {"five terms", 10, userSetup(0.25, {0.2, -0.3, 0, 0.05}, 180, 1.7), true},
+        {"two terms of four", 10, userSetup(0.3, {0.1, 5, -3}, 180, 1, 2), true},
+        {"back through the centre", 10, userSetup(1 / pi, {-1}, 180, 1), false},
+        {"back through the centre, mirrored", 10, userSetup(-2, {-0.5}, 170, -1.3), false},
+    };
+    charts.insert(charts.end(), userCharts.begin(), userCharts.end());
     std::mt19937 random(37);
     std::uniform_real_distribution<double> unit(0, 1);
-    for (int prj = 1; prj <= 15; ++prj)
+    for (const Chart& chart : charts)
         for (float scale : {320.0f, 3200.0f, 32000.0f, 320000.0f, 1e7f, 1e11f})
             for (const Rectangle& r : rectangles) {
-                SCOPED_TRACE(testing::Message() << "projection " << prj << " scale " << scale << " rectangle "
-                                                << r.halfWidth << " x " << r.halfHeight << " at " << r.centreY);
-                ProjectionSetup setup = plainSetup();
+                const ProjectionKind prj = ProjectionKind(chart.prj);
+                SCOPED_TRACE(testing::Message() << "projection " << chart.prj << " " << chart.name << " scale "
+                                                << scale << " rectangle " << r.halfWidth << " x " << r.halfHeight
+                                                << " at " << r.centreY);
+                ProjectionSetup setup = chart.setup;
                 setup.chartScale = scale;
-                const DirectionCap cap =
-                    rectangleCap(ProjectionKind(prj), setup, r.halfWidth, r.halfHeight, r.centreY);
+                const DirectionCap cap = rectangleCap(prj, setup, r.halfWidth, r.halfHeight, r.centreY);
                 const Dir c{cap.centre[0], cap.centre[1], cap.centre[2]};
                 ASSERT_NEAR(angleBetween(c, c), 0, 1e-12);
-                const double corner = pi * std::hypot(r.halfWidth, r.halfHeight) / scale;
-                if (prj != 10 && scale >= 320000.0f && std::fabs(r.centreY) < 11500) {
-                    EXPECT_LT(cap.angle, 4 * corner);
+                if (chart.shrinks && scale >= 320000.0f && std::fabs(r.centreY) < 11500) {
+                    const double corner = pi * std::hypot(r.halfWidth, r.halfHeight) / scale;
+                    if (std::string(chart.name) == "plain") {
+                        EXPECT_LT(cap.angle, 4 * corner);
+                    }
+                    if (std::fabs(r.centreY) >= 2500) {
+                        EXPECT_LT(cap.angle, 0.75 * projectionReach(prj, setup, r.halfWidth,
+                                                                    r.halfHeight + std::fabs(r.centreY)));
+                    }
                 }
                 if (cap.angle >= pi)
                     continue;
@@ -545,7 +590,7 @@ TEST(Projection, NothingBeyondTheCapImagesInsideAnOffCentreRectangle) {
                                 length * (along * c.y + out1 * e1.y + out2 * e2.y),
                                 length * (along * c.z + out1 * e1.z + out2 * e2.z)};
                     double X, Y;
-                    DISPXY(d.x, d.y, d.z, ProjectionKind(prj), X, Y, setup);
+                    DISPXY(d.x, d.y, d.z, prj, X, Y, setup);
                     inside += std::fabs(X) <= r.halfWidth && std::fabs(Y - r.centreY) <= r.halfHeight;
                 }
                 // The axes and a little off them, where the poles' and the rims' marks come from.
@@ -557,17 +602,20 @@ TEST(Projection, NothingBeyondTheCapImagesInsideAnOffCentreRectangle) {
                         if (!(angleBetween(c, d) > cap.angle))
                             continue;
                         double X, Y;
-                        DISPXY(d.x, d.y, d.z, ProjectionKind(prj), X, Y, setup);
+                        DISPXY(d.x, d.y, d.z, prj, X, Y, setup);
                         inside += std::fabs(X) <= r.halfWidth && std::fabs(Y - r.centreY) <= r.halfHeight;
                     }
                 EXPECT_EQ(inside, 0);
-                // And every place of the rectangle comes from within the cap.
+                // And every place of the rectangle comes from within the cap: the places the inverse
+                // finds a direction of, which a polynomial that turns back may not image there.
                 for (int k = 0; k < 300; ++k) {
                     const double X = r.halfWidth * (2 * unit(random) - 1), Y = r.centreY + r.halfHeight * (2 * unit(random) - 1);
                     Dir d{0, 0, 1};
                     float ok = 0;
-                    INVDISP(d.x, d.y, d.z, ProjectionKind(prj), ok, X, Y, setup);
-                    if (ok == 1) {
+                    INVDISP(d.x, d.y, d.z, prj, ok, X, Y, setup);
+                    double backX = 0, backY = 0;
+                    DISPXY(d.x, d.y, d.z, prj, backX, backY, setup);
+                    if (ok == 1 && std::hypot(backX - X, backY - Y) < 1) {
                         EXPECT_LE(angleBetween(c, d), cap.angle) << X << ", " << Y;
                     }
                 }
