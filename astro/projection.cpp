@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "astro/vectors.h"
 
@@ -26,6 +29,17 @@ int termsOf(const ProjectionSetup& setup) { return std::clamp<int>(setup.termCou
 
 // 2 u + sin 2 u, which rises with u (its slope 4 cos^2 u).
 double mollweideSide(double u) { return 2 * u + std::sin(2 * u); }
+
+// The step of the search's k-th digit, 10^-k for k from 1 to 17.
+double searchStep(int k) {
+    static const std::array<double, 18> steps = [] {
+        std::array<double, 18> p{};
+        for (int i = 1; i < 18; ++i)
+            p[std::size_t(i)] = std::pow(10.0, -i);
+        return p;
+    }();
+    return steps[std::size_t(k)];
+}
 
 // The angle of the digit search's grid point t + (j + 1) s, formed as the search forms it.
 double searchAngle(double t, int j, double s) {
@@ -93,26 +107,16 @@ std::optional<RootBracket> mollweideRoot(double target, double phi) {
     return std::nullopt;
 }
 
-// Mollweide auxiliary angle: solves 2 theta + sin 2 theta = pi sin phi by a decimal digit search
-// on t = theta / pi + 1/2, fine enough for the last step to be about half a pixel. Each digit is
-// read off the root that Newton's steps bracket, the search's own tests made only where the
-// bracket leaves a test in doubt: the angle is the search's, to the last bit.
-double mollweideTheta(double phi, double S) {
-    const double target = pi * std::sin(phi);
-    const double levels = std::ceil(std::log(2 * S) / ln10);
-    // A tiny or empty scale still searches once; no chart needs more than 17 digits.
-    const int n = levels >= 1 ? int(std::min(levels, 17.0)) : 1;
+// Mollweide auxiliary angle: solves 2 theta + sin 2 theta = target = pi sin phi by an n-digit
+// decimal search on t = theta / pi + 1/2. Each digit is read off the root that Newton's steps
+// bracket, the search's own tests made only where the bracket leaves a test in doubt: the angle
+// is the search's, to the last bit.
+double mollweideTheta(double target, double phi, int n) {
     const std::optional<RootBracket> root = mollweideRoot(target, phi);
-    static const std::array<double, 18> steps = [] {
-        std::array<double, 18> p{};
-        for (int k = 1; k < 18; ++k)
-            p[std::size_t(k)] = std::pow(10.0, -k);
-        return p;
-    }();
     const double rootT = root ? (root->low + root->high) / 2 / pi + 0.5 : 0;
     double t = 0, perStep = 1;
     for (int k = 1; k <= n; ++k) {
-        const double s = steps[std::size_t(k)];
+        const double s = searchStep(k);
         perStep *= 10;
         if (!root) {
             t += searchDigit(target, t, s);
@@ -134,6 +138,107 @@ double mollweideTheta(double phi, double S) {
         t += sure ? j * s : searchDigit(target, t, s);
     }
     return (t - 0.5) * pi;
+}
+
+// The digits of Mollweide's search for a scale: enough for its last step to be about half a pixel.
+// A tiny or empty scale still searches once; no chart needs more than 17 digits.
+int mollweideDigits(double S) {
+    const double levels = std::ceil(std::log(2 * S) / ln10);
+    return levels >= 1 ? int(std::min(levels, 17.0)) : 1;
+}
+
+// The digit search of up to five digits (scales below 50,000) as a tree of its own tests: each
+// node a place the search comes to, with the eleven values its target is compared with there,
+// each leaf the sine and cosine of the angle it ends on. A node is worked out the first time the
+// search comes to it, exactly as the search works its tests out, so every answer is the search's
+// to the bit; after that a place costs a few comparisons instead of sines and Newton's steps.
+class MollweideSearchTree {
+public:
+    static constexpr int mostDigits = 5;
+
+    explicit MollweideSearchTree(int digits) : digits_(digits), nodes_(std::size_t(digits)) {
+        std::size_t count = 1;
+        for (int k = 0; k < digits; ++k, count *= 11)
+            nodes_[std::size_t(k)].resize(count);
+        leaves_.resize(count);
+    }
+
+    // cos theta and sin theta of the search's angle for the target.
+    void angle(double target, double& cosTheta, double& sinTheta) {
+        double t = 0;
+        std::size_t at = 0;
+        for (int k = 1; k <= digits_; ++k) {
+            const double s = searchStep(k);
+            Node& node = nodes_[std::size_t(k - 1)][at];
+            if (!node.made)
+                node.make(t, s);
+            int j = 0;
+            if (node.rising) {
+                // The first test the target is under is the count of those it is not under.
+                for (const double test : node.tests)
+                    j += test <= target;
+            } else {
+                while (j <= 10 && !(target < node.tests[j]))
+                    ++j;
+            }
+            if (j > 10)
+                j = 0;   // no grid point lies past the root: the digit is 0
+            t += j * s;
+            at = at * 11 + std::size_t(j);
+        }
+        Leaf& leaf = leaves_[at];
+        if (!leaf.made) {
+            const double theta = (t - 0.5) * pi;
+            leaf = {std::cos(theta), std::sin(theta), true};
+        }
+        cosTheta = leaf.cosTheta;
+        sinTheta = leaf.sinTheta;
+    }
+
+private:
+    struct Node {
+        double tests[11];
+        bool made = false;
+        bool rising = false;   // the tests never fall from one to the next
+        void make(double t, double s) {
+            for (int j = 0; j <= 10; ++j)
+                tests[j] = mollweideSide(searchAngle(t, j, s));
+            rising = std::is_sorted(std::begin(tests), std::end(tests));
+            made = true;
+        }
+    };
+    struct Leaf {
+        double cosTheta = 0, sinTheta = 0;
+        bool made = false;
+    };
+
+    int digits_;
+    std::vector<std::vector<Node>> nodes_;   // per digit, the places the search may come to
+    std::vector<Leaf> leaves_;
+};
+
+// cos theta and sin theta of Mollweide's auxiliary angle for latitude phi at scale S. The trees
+// of each thread are kept for its later charts: they hold only what the search itself gives.
+void mollweideAngle(double phi, double S, double& cosTheta, double& sinTheta) {
+    const double target = pi * std::sin(phi);
+    thread_local double lastScale = std::numeric_limits<double>::quiet_NaN();
+    thread_local int lastDigits = 1;
+    if (!(S == lastScale)) {
+        lastScale = S;
+        lastDigits = mollweideDigits(S);
+    }
+    const int n = lastDigits;
+    if (n <= MollweideSearchTree::mostDigits) {
+        thread_local std::array<std::unique_ptr<MollweideSearchTree>, MollweideSearchTree::mostDigits> trees;
+        auto& tree = trees[std::size_t(n - 1)];
+        if (!tree)
+            tree = std::make_unique<MollweideSearchTree>(n);
+        tree->angle(target, cosTheta, sinTheta);
+        return;
+    }
+    const double theta = mollweideTheta(target, phi, n);
+    cosTheta = std::cos(theta);
+    sinTheta = std::sin(theta);
 }
 
 // The growing coordinate of the Mercator (or Miller) projection; +-12000 at and near the poles,
@@ -228,9 +333,10 @@ void DISPXY(double x, double y, double z, ProjectionKind prj, double& X, double&
         return;
     case 7: {
         ZENITH(z, y, x, lon, lat, r);
-        const double theta = mollweideTheta(lat, S);
-        X = std::cos(theta) * lon / pi * S;
-        Y = std::sin(theta) / 2 * S;
+        double cosTheta, sinTheta;
+        mollweideAngle(lat, S, cosTheta, sinTheta);
+        X = cosTheta * lon / pi * S;
+        Y = sinTheta / 2 * S;
         return;
     }
     case 8:
