@@ -160,61 +160,87 @@ public:
         std::size_t count = 1;
         for (int k = 0; k < digits; ++k, count *= 11)
             nodes_[std::size_t(k)].resize(count);
-        leaves_.resize(count);
     }
 
     // cos theta and sin theta of the search's angle for the target.
     void angle(double target, double& cosTheta, double& sinTheta) {
-        double t = 0;
-        std::size_t at = 0;
-        for (int k = 1; k <= digits_; ++k) {
+        // Neighbouring points mostly take the first digits of the last path again: the targets
+        // that take each of its digits are known, and the search goes on below the last digit
+        // the target shares.
+        int shared = digits_;
+        while (shared > 0 && !(!(target < path_[shared].low) && target < path_[shared].high))
+            --shared;
+        const Step& from = path_[shared];
+        double t = from.t, low = from.low, high = from.high;
+        bool known = shared == 0 || from.low <= from.high;
+        std::size_t at = from.at;
+        Node* node = from.node;
+        int j = from.digit;
+        for (int k = shared + 1; k <= digits_; ++k) {
             const double s = searchStep(k);
-            Node& node = nodes_[std::size_t(k - 1)][at];
-            if (!node.made)
-                node.make(t, s);
-            int j = 0;
-            if (node.rising) {
-                // The first test the target is under is the count of those it is not under.
-                for (const double test : node.tests)
+            node = &nodes_[std::size_t(k - 1)][at];
+            if (!node->made)
+                node->make(t, s, k == digits_);
+            j = 0;
+            if (node->rising) {
+                // The first test the target is under is the count of those it is not under,
+                // and the targets between the two tests about it take the same digit.
+                for (const double test : node->tests)
                     j += test <= target;
+                if (j > 0)
+                    low = std::max(low, node->tests[j - 1]);
+                if (j <= 10)
+                    high = std::min(high, node->tests[j]);
             } else {
-                while (j <= 10 && !(target < node.tests[j]))
+                while (j <= 10 && !(target < node->tests[j]))
                     ++j;
+                known = false;
             }
             if (j > 10)
                 j = 0;   // no grid point lies past the root: the digit is 0
             t += j * s;
             at = at * 11 + std::size_t(j);
+            // A path whose tests are not known to rise, or a target that none would take, is
+            // not taken again.
+            known = known && low <= target;
+            path_[k] = known ? Step{low, high, t, at, node, j} : Step{};
         }
-        Leaf& leaf = leaves_[at];
-        if (!leaf.made) {
-            const double theta = (t - 0.5) * pi;
-            leaf = {std::cos(theta), std::sin(theta), true};
-        }
-        cosTheta = leaf.cosTheta;
-        sinTheta = leaf.sinTheta;
+        cosTheta = node->ends[j][0];
+        sinTheta = node->ends[j][1];
     }
 
 private:
+    // A place the search comes to, and at the last digit the cosine and sine of the angle each
+    // of its digits ends on.
     struct Node {
         double tests[11];
+        double ends[11][2];
         bool made = false;
         bool rising = false;   // the tests never fall from one to the next
-        void make(double t, double s) {
+        void make(double t, double s, bool last) {
             for (int j = 0; j <= 10; ++j)
                 tests[j] = mollweideSide(searchAngle(t, j, s));
             rising = std::is_sorted(std::begin(tests), std::end(tests));
+            if (last)
+                for (int j = 0; j <= 10; ++j) {
+                    const double theta = (t + j * s - 0.5) * pi;
+                    ends[j][0] = std::cos(theta);
+                    ends[j][1] = std::sin(theta);
+                }
             made = true;
         }
     };
-    struct Leaf {
-        double cosTheta = 0, sinTheta = 0;
-        bool made = false;
+    // The last path down to a digit: the targets [low, high) that take it, and where it leads.
+    struct Step {
+        double low = HUGE_VAL, high = -HUGE_VAL, t = 0;
+        std::size_t at = 0;
+        Node* node = nullptr;
+        int digit = 0;
     };
 
     int digits_;
     std::vector<std::vector<Node>> nodes_;   // per digit, the places the search may come to
-    std::vector<Leaf> leaves_;
+    Step path_[mostDigits + 1] = {{-HUGE_VAL, HUGE_VAL, 0, 0, nullptr, 0}};
 };
 
 // cos theta and sin theta of Mollweide's auxiliary angle for latitude phi at scale S. The trees
@@ -331,14 +357,9 @@ void DISPXY(double x, double y, double z, ProjectionKind prj, double& X, double&
         X = clamped(y / z / (2 * std::sqrt(3.0)) * S);
         Y = clamped(x / z / (2 * std::sqrt(3.0)) * S);
         return;
-    case 7: {
-        ZENITH(z, y, x, lon, lat, r);
-        double cosTheta, sinTheta;
-        mollweideAngle(lat, S, cosTheta, sinTheta);
-        X = cosTheta * lon / pi * S;
-        Y = sinTheta / 2 * S;
+    case 7:
+        mollweideProjection(x, y, z, setup, X, Y, lon, lat);
         return;
-    }
     case 8:
         r = std::sqrt(x * x + y * y + z * z);
         if (z < 0 || r == 0) { // a zero vector has no image
@@ -387,6 +408,24 @@ void DISPXY(double x, double y, double z, ProjectionKind prj, double& X, double&
         return;
     }
     }
+}
+
+void mollweideProjection(double x, double y, double z, const ProjectionSetup& setup, double& X, double& Y,
+                         double& lon, double& lat) {
+    const double S = setup.chartScale;
+    double r;
+    ZENITH(z, y, x, lon, lat, r);
+    double cosTheta, sinTheta;
+    mollweideAngle(lat, S, cosTheta, sinTheta);
+    X = cosTheta * lon / pi * S;
+    Y = sinTheta / 2 * S;
+}
+
+double mollweideOrdinate(double latitude, const ProjectionSetup& setup) {
+    const double S = setup.chartScale;
+    double cosTheta, sinTheta;
+    mollweideAngle(latitude, S, cosTheta, sinTheta);
+    return sinTheta / 2 * S;
 }
 
 namespace {

@@ -458,6 +458,12 @@ int ChartBitmap::pixel(int x, int y) const
     return -1;
 }
 
+bool ChartBitmap::hasColour(int x, int y, int colour) const
+{
+    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return false;
+    return (reinterpret_cast<const QRgb*>(image_.constScanLine(y))[x] | 0xff000000u) == qrgbOf(colour);
+}
+
 Rgb ChartBitmap::pixelRgb(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width() || y >= height()) return {};

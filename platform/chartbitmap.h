@@ -102,6 +102,9 @@ public:
     void recordTexts(std::vector<DrawnText>* log) { textLog_ = log; }
 
     int pixel(int x, int y) const;          // colour number at a pixel, -1 when not a palette colour
+    // Whether a pixel inside the bitmap has a colour (a palette number or a packed colour): the
+    // test of pixel() == colour for a pass that asks it of many pixels.
+    bool hasColour(int x, int y, int colour) const;
     Rgb pixelRgb(int x, int y) const;
 
     // Writes a 24-bit Windows BMP file through FileReplacer, converting row by row as it

@@ -182,11 +182,13 @@ double tearDistance(ProjectionKind kind, const DirectionVector& c)
     }
 }
 
+DirectionVector mirrored(const DirectionVector& v) { return {v[0], -v[1], -v[2]}; }
+
 // A block of fewer points than this is drawn rather than judged.
 constexpr long fewPoints = 16;
-// Fewer points than this to a pixel of a block's image: halving it seldom finds a half to pass
-// over.
-constexpr double densePoints = 4;
+// Fewer points than this to a pixel of a block's image: its lines, walked in runs that pass over
+// what their own pixels already show, cost less than halving the block.
+constexpr double densePoints = 64;
 // The most lattice points, and ends of segments, a block drawn whole holds.
 constexpr long wholeBlockCells = 65536;
 
@@ -194,7 +196,8 @@ constexpr long wholeBlockCells = 65536;
 // lattice is finer than a pixel: there a block of lattice points whose dots can only fall on
 // pixels that already have the lines' colour is passed over. The blocks are judged coarse to
 // fine, each one not passed over drawing one of its dots at once, so that the lines fill the
-// picture in before the finer blocks are judged.
+// picture in before the finer blocks are judged; a block is drawn line by line, and a run of a
+// line's points or of a segment's dots is passed over in the same way.
 class ShellLattice {
 public:
     ShellLattice(ProgramRecords& records, const ShellSight& sight);
@@ -246,12 +249,86 @@ private:
     double spanRadius(const Span& s) const;
     RunView view(const DirectionVector& centre, double radius) const;
     BoxSketch sketch(const Span& s, const DirectionVector& centre, double radius, int box);
+    // The bitmap place of a direction in a box's own frame (mirrored for the second box); false
+    // for the chart plane's stand-ins for what cannot be shown.
+    bool boxPlace(const DirectionVector& v, int box, Spot& p);
+    static Spot boxSpot(const BoxCentres& b, int box, double X, double Y)
+    {
+        return {b.x1 + box * b.secondBoxOffset + X, b.y - Y};
+    }
+    // Mollweide: the rectangle that the directions within `radius` of c (km, the box's frame)
+    // fall in, into `out`; nothing when it cannot be told.
+    void mollweideRectangle(const DirectionVector& c, double radius, int box, double rounding, BoxSketch& out);
+    // Mollweide: the rectangle of the directions of chart latitudes [lat0, lat1] and longitudes
+    // [lon0, lon1] about the vertical axis, in a box.
+    void mollweideBounds(double lat0, double lat1, double lon0, double lon1, int box, double rounding,
+                         BoxSketch& out) const;
     // Whether every dot of a sketched span would fall on a pixel it cannot change.
     bool settled(const BoxSketch& sketch, int box) const;
 
     void visit(const Block& k, std::vector<Block>& finer);
     void plotOneDot(const Block& k, const Contents& c);
+    // Every dot of a block's points, line by line. With the culling on, each line is walked as
+    // a run, halved while the dots between its ends may fall on a pixel without the lines'
+    // colour.
     void drawBlock(const Block& k);
+    void drawLine(bool parallel, long index, long first, long last);
+    // Where the points of the run [a, b] of a line lie: within `radius` km of `centre`.
+    struct RunCap {
+        DirectionVector centre;
+        double radius;
+    };
+    RunCap runCap(long a, long m, long b);
+    bool runClearOfTears(long a, long m, long b);
+    // Whether every dot of the points [a, b) of the line falls on a pixel it cannot change, m
+    // between them; `clear` when the whole line keeps clear of where the projection tears.
+    bool runSettled(long a, long m, long b, bool clear);
+    // A piece of a line in a box: the places of its ends and of a point `middle` of the way
+    // between, and in Mollweide's projection the longitudes and latitudes they are made of.
+    struct Piece {
+        Spot at[3];
+        double lon[3]{}, lat[3]{};
+        double middle = 0.5;
+    };
+    // Whether every dot of the piece falls on a pixel it cannot change, there being no tear
+    // within it when `clearOfTears`() says so.
+    template <class ClearOfTears>
+    bool pieceSettled(const Piece& piece, int box, const ClearOfTears& clearOfTears) const;
+    // Whether a dot at p could not change its pixel: out of the box, or of the lines' colour.
+    bool pixelSettled(const Spot& p, int box) const;
+    // Dual-Box: whether some point within `radius` km of the chart vector c may go into a box.
+    bool reaches(const DirectionVector& c, double radius, int box) const
+    {
+        return !dual_ || (box == 0 ? c[2] + radius >= -markBoundary : c[2] - radius < markBoundary);
+    }
+    // The dot of the line's point n and those of its segment to the next.
+    void point(long n);
+
+    // The drawing of one block, its lattice points' offsets projected when first needed.
+    struct Offsets {
+        DirectionVector w, v;                         // the point's vector and chart vector
+        double X = 0, Y = 0, lon = 0, lat = 0;       // first box; Mollweide's longitude and latitude
+        double X2 = 0, Y2 = 0, lon2 = 0, lat2 = 0;   // mirrored, the second box's
+        bool known = false, known2 = false;
+    };
+    // The offsets of a chart vector, and in Mollweide's projection the longitude and latitude
+    // they are made of.
+    void projectKeeping(const DirectionVector& v, double& X, double& Y, double& lon, double& lat);
+    // The line being drawn: a parallel's row or a meridian's column of the lattice, its points
+    // from `first` on, their offsets projected when first needed.
+    struct Line {
+        bool parallel = true;
+        long index = 0, first = 0;
+    };
+    Line line_;
+    DirectionVector linePoint(long n) const
+    {
+        return line_.parallel ? latticePoint(line_.index, n) : latticePoint(n, line_.index);
+    }
+    Offsets& offsets(long n);
+    const Offsets& projected(long n);
+    // The bitmap place of a point of the line in a box, projected once.
+    Spot placeInBox(long n, int box, bool& valid);
 
     ProgramRecords& records_;
     const ShellSight s_;
@@ -272,11 +349,6 @@ private:
     std::vector<Meridian> meridians_;
     std::vector<long> parallelRows_, meridianColumns_;
 
-    // The offsets of a drawn block's lattice points and segment ends, projected when first needed.
-    struct Offsets {
-        double X = 0, Y = 0;
-        bool known = false;
-    };
     std::vector<Offsets> offsets_;
     long projected_ = 0;
     long sincePump_ = 0;
@@ -351,11 +423,15 @@ void ShellLattice::segment(long i, long j, bool parallel, const DirectionVector&
                            double X1, double Y1, double X2, double Y2, long remainder)
 {
     const double a = double(latitude(i)), b = double(longitude(j));
-    const double L = std::hypot(X2 - X1, Y2 - Y1);
     const double f = remainder > 0 ? 1.5 + double(2.8f) : 1.5;
-    const double u = L > 0 && std::isfinite(L) ? 3 / L * f : 4;   // no length: the start alone
     if (!outOfSight(w))
         plot(v, X1, Y1);
+    // A segment shorter than a step has its start alone; where it is plainly short that is told
+    // without its length.
+    if ((X2 - X1) * (X2 - X1) + (Y2 - Y1) * (Y2 - Y1) < f * f * (1 - 1E-9))
+        return;
+    const double L = std::hypot(X2 - X1, Y2 - Y1);
+    const double u = L > 0 && std::isfinite(L) ? 3 / L * f : 4;   // no length: the start alone
     const auto along = [&](double e) {
         return parallel ? shellPoint(parallels_[std::size_t(i)], meridianAt(b + e))
                         : shellPoint(parallelAt(a + e), meridians_[std::size_t(j)]);
@@ -377,7 +453,42 @@ void ShellLattice::segment(long i, long j, bool parallel, const DirectionVector&
         if (!(e0 < e1))
             return RunView::drawn;
         const Span s = parallel ? Span{a, a, b + e0, b + e1} : Span{a + e0, a + e1, b, b};
-        return PointPipeline::runView(pipeline_.toChart(along((e0 + e1) / 2)), spanRadius(s), cullReach_, dual_);
+        const DirectionVector centre = pipeline_.toChart(along((e0 + e1) / 2));
+        const double radius = spanRadius(s);
+        const RunView view = PointPipeline::runView(centre, radius, cullReach_, dual_);
+        if (view == RunView::hidden || n1 - n0 < 8)
+            return view;
+        // A segment whose end lies off the projection's image is stepped as though it were long:
+        // where its dots crowd, a run of them may fall on pixels that have the lines' colour.
+        const DirectionVector ends[2] = {pipeline_.toChart(along(e0)), pipeline_.toChart(along(e1))};
+        bool crowded = false;
+        for (int box = 0; box < (dual_ ? 2 : 1); ++box) {
+            if (!reaches(centre, radius, box))
+                continue;
+            Piece piece;
+            const DirectionVector v[3] = {ends[0], centre, ends[1]};
+            for (int k = 0; k < 3; ++k) {
+                double X, Y;
+                projectKeeping(box == 1 ? mirrored(v[k]) : v[k], X, Y, piece.lon[k], piece.lat[k]);
+                // Off the image: its halves may lie on it.
+                if (!(std::fabs(X) < poleImageValue && std::fabs(Y) < poleImageValue))
+                    return RunView::halved;
+                piece.at[k] = boxSpot(pipeline_.boxes(), box, X, Y);
+            }
+            const double chord = std::hypot(piece.at[2].x - piece.at[0].x, piece.at[2].y - piece.at[0].y);
+            if (chord > double(n1 - n0) / 2)
+                return view;
+            crowded = true;
+            const auto clearOfTears = [&] {
+                const DirectionVector c = box == 1 ? mirrored(centre) : centre;
+                const double distance = length(c);
+                return radius < distance && std::asin(radius / distance) * (1 + 1E-9) + 1E-12 <
+                                                tearDistance(pipeline_.projection(), c);
+            };
+            if (!pieceSettled(piece, box, clearOfTears))
+                return RunView::halved;
+        }
+        return crowded ? RunView::hidden : view;
     };
     const auto visit = [&](long n) {
         advance(n);
@@ -437,6 +548,15 @@ RunView ShellLattice::view(const DirectionVector& centre, double radius) const
     return view == RunView::drawn && s_.shellBelow && distance + radius > s_.t0 + reach_ ? RunView::halved : view;
 }
 
+bool ShellLattice::boxPlace(const DirectionVector& v, int box, Spot& p)
+{
+    double X, Y;
+    project(v, X, Y);
+    p = boxSpot(pipeline_.boxes(), box, X, Y);
+    // The chart plane's stand-ins for what cannot be shown are no places.
+    return std::fabs(X) < poleImageValue && std::fabs(Y) < poleImageValue;
+}
+
 BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, double radius, int box)
 {
     BoxSketch out;
@@ -445,15 +565,7 @@ BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, dou
     out.reached = !dual_ || (box == 0 ? c[2] + radius >= -markBoundary : c[2] - radius < markBoundary);
     if (!out.reached)
         return out;
-    const auto place = [&](DirectionVector v, Spot& p) {
-        if (box == 1)
-            v = {v[0], -v[1], -v[2]};
-        double X, Y;
-        project(v, X, Y);
-        p = {pipeline_.boxes().x1 + box * pipeline_.boxes().secondBoxOffset + X, pipeline_.boxes().y - Y};
-        // The chart plane's stand-ins for what cannot be shown are no places.
-        return std::fabs(X) < poleImageValue && std::fabs(Y) < poleImageValue;
-    };
+    const auto place = [&](DirectionVector v, Spot& p) { return boxPlace(box == 1 ? mirrored(v) : v, box, p); };
     const double as[3] = {s.a0, (s.a0 + s.a1) / 2, s.a1}, bs[3] = {s.b0, (s.b0 + s.b1) / 2, s.b1};
     for (int ia = 0; ia < 3; ++ia)
         for (int ib = 0; ib < 3; ++ib)
@@ -468,7 +580,7 @@ BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, dou
             far = std::max({far, std::fabs(p.x), std::fabs(p.y)});
     const double rounding = 1E-3 + far * 0x1p-22;
     if (box == 1)
-        c = {c[0], -c[1], -c[2]};
+        c = mirrored(c);
     if (pipeline_.projection() != 7) {
         // Where the image tears, at a seam or at the centre's opposite, the places need not
         // bound the dots between them.
@@ -490,13 +602,20 @@ BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, dou
         out.margin = bendA + bendB + rounding;
         return out;
     }
+    mollweideRectangle(c, radius, box, rounding, out);
+    return out;
+}
+
+void ShellLattice::mollweideRectangle(const DirectionVector& c, double radius, int box, double rounding,
+                                      BoxSketch& out)
+{
     // Mollweide's auxiliary angle is found to about half a pixel, so its places step rather than
     // bend. Y rises with the latitude about the chart's vertical axis, and X is the longitude
-    // times the cosine of the angle that Y gives: the block's directions, within an angle of its
-    // centre's, fall in the rectangle their extremes of latitude and longitude span.
+    // times the cosine of the angle that Y gives: the directions within an angle of c fall in
+    // the rectangle their extremes of latitude and longitude span.
     const double distance = length(c);
     if (!(radius < distance))
-        return out;
+        return;
     const double angle = std::asin(radius / distance) * (1 + 1E-9) + 1E-12;
     const double lat = std::atan2(c[0], std::hypot(c[2], c[1])), lon = std::atan2(c[1], c[2]);
     const double lat0 = std::max(lat - angle, -pi / 2), lat1 = std::min(lat + angle, pi / 2);
@@ -506,16 +625,20 @@ BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, dou
         if (lon - spread > -pi && lon + spread < pi)
             lon0 = lon - spread, lon1 = lon + spread;
     }
-    // Placed in the first box's frame: `place` mirrors them back for the second.
-    const auto unmirrored = [&](double la) {
-        const DirectionVector d = {std::sin(la), std::cos(la) * std::sin(lon), std::cos(la) * std::cos(lon)};
-        return box == 1 ? DirectionVector{d[0], -d[1], -d[2]} : d;
-    };
-    Spot low, high;
-    if (!place(unmirrored(lat0), low) || !place(unmirrored(lat1), high))
-        return out;
-    const double S = double(records_.userProjection.chartScale), y = pipeline_.boxes().y;
-    const double sine0 = 2 * (y - low.y) / S, sine1 = 2 * (y - high.y) / S;
+    mollweideBounds(lat0, lat1, lon0, lon1, box, rounding, out);
+}
+
+void ShellLattice::mollweideBounds(double lat0, double lat1, double lon0, double lon1, int box, double rounding,
+                                   BoxSketch& out) const
+{
+    const ProjectionSetup& setup = records_.userProjection;
+    const double Y0 = mollweideOrdinate(lat0, setup), Y1 = mollweideOrdinate(lat1, setup);
+    // Beyond the chart plane's stand-ins nothing is told.
+    if (!(std::fabs(Y0) < poleImageValue && std::fabs(Y1) < poleImageValue))
+        return;
+    const double S = double(setup.chartScale), y = pipeline_.boxes().y;
+    const Spot low{0, y - Y0}, high{0, y - Y1};
+    const double sine0 = 2 * Y0 / S, sine1 = 2 * Y1 / S;
     const auto cosine = [](double sine) { return std::sqrt(std::max(0.0, (1 - sine) * (1 + sine))); };
     const double most = sine0 <= 0 && sine1 >= 0 ? 1 : std::max(cosine(sine0), cosine(sine1));
     const double least = std::min(cosine(sine0), cosine(sine1));
@@ -530,7 +653,6 @@ BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, dou
     out.hull[0] = {left, high.y}, out.hull[1] = {right, high.y}, out.hull[2] = {right, low.y}, out.hull[3] = {left, low.y};
     // The cosine taken back from Y near the poles, where it keeps few digits.
     out.margin = rounding + S * 1E-7;
-    return out;
 }
 
 bool ShellLattice::settled(const BoxSketch& k, int box) const
@@ -557,7 +679,7 @@ bool ShellLattice::settled(const BoxSketch& k, int box) const
         return false;
     for (int y = int(y0); y <= int(y1); ++y)
         for (int x = int(x0); x <= int(x1); ++x)
-            if (area.contains(x, y) && records_.chartBitmap.pixel(x, y) != colour_ &&
+            if (area.contains(x, y) && !records_.chartBitmap.hasColour(x, y, colour_) &&
                 squareMeetsHull(double(x), double(y), 0.5 + k.margin, k.hull))
                 return false;
     return true;
@@ -647,56 +769,205 @@ void ShellLattice::plotOneDot(const Block& k, const Contents& c)
         plot(v, X, Y);
 }
 
+ShellLattice::Offsets& ShellLattice::offsets(long n)
+{
+    return offsets_[std::size_t(n - line_.first)];
+}
+
+void ShellLattice::projectKeeping(const DirectionVector& v, double& X, double& Y, double& lon, double& lat)
+{
+    if (pipeline_.projection() != 7) {
+        project(v, X, Y);
+        return;
+    }
+    ++projected_;
+    mollweideProjection(v[0], v[1], v[2], records_.userProjection, X, Y, lon, lat);
+}
+
+const ShellLattice::Offsets& ShellLattice::projected(long n)
+{
+    Offsets& o = offsets(n);
+    if (!o.known) {
+        o.w = linePoint(n);
+        o.v = pipeline_.toChart(o.w);
+        projectKeeping(o.v, o.X, o.Y, o.lon, o.lat);
+        o.known = true;
+    }
+    return o;
+}
+
+Spot ShellLattice::placeInBox(long n, int box, bool& valid)
+{
+    const Offsets& o = projected(n);
+    if (box == 1 && !o.known2) {
+        Offsets& m = offsets(n);
+        projectKeeping(mirrored(o.v), m.X2, m.Y2, m.lon2, m.lat2), m.known2 = true;
+    }
+    const double X = box == 0 ? o.X : o.X2, Y = box == 0 ? o.Y : o.Y2;
+    // The chart plane's stand-ins for what cannot be shown are no places.
+    valid = std::fabs(X) < poleImageValue && std::fabs(Y) < poleImageValue;
+    return boxSpot(pipeline_.boxes(), box, X, Y);
+}
+
+void ShellLattice::point(long n)
+{
+    const Offsets& known = offsets(n);
+    if (beyondReach(known.known ? known.w : linePoint(n)))
+        return;
+    const Offsets& o = projected(n);
+    if (dropped(o.X, o.Y))
+        return;
+    // A segment ends at the next lattice point east or north.
+    const Offsets& e = projected(n + 1);
+    const long i = line_.parallel ? line_.index : n, j = line_.parallel ? n : line_.index;
+    segment(i, j, line_.parallel, o.w, o.v, o.X, o.Y, e.X, e.Y, line_.parallel ? latitude(i) % 60 : longitude(j) % 60);
+}
+
 void ShellLattice::drawBlock(const Block& k)
 {
-    const long columns = k.j1 - k.j0 + 1;
-    offsets_.assign(std::size_t((k.i1 - k.i0 + 1) * columns), Offsets{});
-    const auto offsets = [&](long i, long j) -> Offsets& {
-        return offsets_[std::size_t((i - k.i0) * columns + (j - k.j0))];
-    };
-    // A segment ends at the next lattice point east or north.
-    const auto end = [&](long i, long j) -> const Offsets& {
-        Offsets& o = offsets(i, j);
-        if (!o.known)
-            project(pipeline_.toChart(latticePoint(i, j)), o.X, o.Y), o.known = true;
-        return o;
-    };
     const Contents c = contents(k);
-    for (long i = k.i0; i < k.i1; ++i) {
-        const long a = latitude(i);
-        const bool onParallel = a % s_.m == 0;
-        const auto point = [&](long j) {
-            const DirectionVector w = latticePoint(i, j);
-            if (beyondReach(w))
-                return;
-            const DirectionVector v = pipeline_.toChart(w);
-            Offsets& o = offsets(i, j);
-            if (!o.known)
-                project(v, o.X, o.Y), o.known = true;
-            if (dropped(o.X, o.Y))
-                return;
-            const long b = longitude(j);
-            if (onParallel) {
-                const Offsets& e = end(i, j + 1);
-                segment(i, j, true, w, v, o.X, o.Y, e.X, e.Y, a % 60);
-            }
-            if (b % s_.m == 0) {
-                const Offsets& e = end(i + 1, j);
-                segment(i, j, false, w, v, o.X, o.Y, e.X, e.Y, b % 60);
-            }
-        };
-        if (onParallel)
-            for (long j = k.j0; j < k.j1; ++j)
-                point(j);
-        else
-            for (long q = c.q0; q < c.q1; ++q)
-                point(meridianColumns_[std::size_t(q)]);
-    }
+    for (long p = c.p0; p < c.p1; ++p)
+        drawLine(true, parallelRows_[std::size_t(p)], k.j0, k.j1);
+    for (long q = c.q0; q < c.q1; ++q)
+        drawLine(false, meridianColumns_[std::size_t(q)], k.i0, k.i1);
     sincePump_ += points(k, c);
     if (sincePump_ > wholeBlockCells) {
         sincePump_ = 0;
         records_.ui.pumpEvents();
     }
+}
+
+void ShellLattice::drawLine(bool parallel, long index, long first, long last)
+{
+    line_ = {parallel, index, first};
+    offsets_.assign(std::size_t(last - first + 1), Offsets{});
+    point(first);
+    if (!culling_) {
+        for (long n = first + 1; n < last; ++n)
+            point(n);
+        return;
+    }
+    // Whether the whole line keeps clear of where the projection tears: then so do its runs.
+    const bool clear = runClearOfTears(first, first + (last - first) / 2, last);
+    // Points [a, b), a already drawn: halved while the dots between may fall on a pixel that has
+    // not the lines' colour. A run of two points is drawn: its test costs more than the point it
+    // could save.
+    const auto halve = [&](const auto& self, long a, long b) -> void {
+        if (b - a <= 1)
+            return;
+        const long m = a + (b - a) / 2;
+        if (b - a > 2 && runSettled(a, m, b, clear))
+            return;
+        point(m);
+        self(self, a, m);
+        self(self, m, b);
+    };
+    halve(halve, first, last);
+}
+
+ShellLattice::RunCap ShellLattice::runCap(long a, long m, long b)
+{
+    // Every point of the run lies within the radius of its middle lattice point.
+    const double reach = 3.0 * double(std::max(m - a, b - m));
+    const double radius = spanRadius(Span{0, line_.parallel ? 0 : 2 * reach, 0, line_.parallel ? 2 * reach : 0});
+    return {projected(m).v, radius};
+}
+
+bool ShellLattice::runClearOfTears(long a, long m, long b)
+{
+    const RunCap cap = runCap(a, m, b);
+    for (int box = 0; box < (dual_ ? 2 : 1); ++box) {
+        const DirectionVector c = box == 1 ? mirrored(cap.centre) : cap.centre;
+        const double distance = length(c);
+        if (!(cap.radius < distance) ||
+            std::asin(cap.radius / distance) * (1 + 1E-9) + 1E-12 >= tearDistance(pipeline_.projection(), c))
+            return false;
+    }
+    return true;
+}
+
+bool ShellLattice::runSettled(long a, long m, long b, bool clear)
+{
+    // Mostly the middle's pixel tells at once.
+    if (!dual_) {
+        bool valid;
+        const Spot q = placeInBox(m, 0, valid);
+        if (valid && !pixelSettled(q, 0))
+            return false;
+    }
+    const RunCap cap = runCap(a, m, b);
+    const long at[3] = {a, m, b};
+    for (int box = 0; box < (dual_ ? 2 : 1); ++box) {
+        if (!reaches(cap.centre, cap.radius, box))
+            continue;
+        Piece piece;
+        for (int e = 0; e < 3; ++e) {
+            bool valid;
+            piece.at[e] = placeInBox(at[e], box, valid);
+            if (!valid)
+                return false;
+            const Offsets& o = offsets(at[e]);
+            piece.lon[e] = box == 0 ? o.lon : o.lon2;
+            piece.lat[e] = box == 0 ? o.lat : o.lat2;
+        }
+        piece.middle = double(m - a) / double(b - a);
+        if (!pieceSettled(piece, box, [&] { return clear || runClearOfTears(a, m, b); }))
+            return false;
+    }
+    return true;
+}
+
+bool ShellLattice::pixelSettled(const Spot& p, int box) const
+{
+    const int x = int(std::floor(p.x + 0.5)), y = int(std::floor(p.y + 0.5));
+    return !boxes_[box].area().contains(x, y) || records_.chartBitmap.hasColour(x, y, colour_);
+}
+
+template <class ClearOfTears>
+bool ShellLattice::pieceSettled(const Piece& piece, int box, const ClearOfTears& clearOfTears) const
+{
+    const Spot (&p)[3] = piece.at;
+    // What costs little first: a piece over many pixels is not worth bounding, and the pixel of
+    // each of its places must already be out of the box or have the lines' colour.
+    const auto [left, right] = std::minmax({p[0].x, p[1].x, p[2].x});
+    const auto [top, bottom] = std::minmax({p[0].y, p[1].y, p[2].y});
+    if ((right - left + 3) * (bottom - top + 3) > 64)
+        return false;
+    for (const Spot& q : {p[1], p[0], p[2]})
+        if (!pixelSettled(q, box))
+            return false;
+    if (!clearOfTears())
+        return false;
+    // With the middle at m of the way, the second difference of an even split is
+    // |(1 - m) p + m r - q| / (2 m (1 - m)).
+    const double m = piece.middle;
+    const auto bend = [&](double p0, double p1, double p2) {
+        return std::fabs((1 - m) * p0 + m * p2 - p1) / (2 * m * (1 - m));
+    };
+    const double far = std::max({std::fabs(left), std::fabs(right), std::fabs(top), std::fabs(bottom)});
+    const double rounding = 1E-3 + far * 0x1p-22;
+    BoxSketch k;
+    k.reached = true;
+    if (pipeline_.projection() == 7) {
+        // Its places step rather than bend, but the chart longitudes and latitudes they are made
+        // of bend: the dots' lie within twice the second difference's error of the chord
+        // between the ends', and their places in the rectangle those span.
+        const double (&lon)[3] = piece.lon, (&lat)[3] = piece.lat;
+        const double bendLon = bend(lon[0], lon[1], lon[2]) + 1E-12, bendLat = bend(lat[0], lat[1], lat[2]) + 1E-12;
+        const double lat0 = std::min(lat[0], lat[2]) - bendLat, lat1 = std::max(lat[0], lat[2]) + bendLat;
+        const double lon0 = std::min(lon[0], lon[2]) - bendLon, lon1 = std::max(lon[0], lon[2]) + bendLon;
+        // Across the seam or round a pole the longitudes do not bend.
+        if (!(lat0 > -pi / 2 && lat1 < pi / 2 && lon0 > -pi && lon1 < pi))
+            return false;
+        mollweideBounds(lat0, lat1, lon0, lon1, box, rounding, k);
+    } else {
+        // The dots lie within twice the error that the second difference gives the chord
+        // between the ends.
+        k.bounded = true;
+        k.hull[0] = p[0], k.hull[1] = p[2], k.hull[2] = p[2], k.hull[3] = p[0];
+        k.margin = std::hypot(bend(p[0].x, p[1].x, p[2].x), bend(p[0].y, p[1].y, p[2].y)) + rounding;
+    }
+    return settled(k, box);
 }
 
 } // namespace

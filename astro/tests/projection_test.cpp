@@ -681,6 +681,33 @@ TEST(Projection, MollweidePlacesAreTheDigitSearchsToTheBit) {
     }
 }
 
+// The bounds of Mollweide's places take Y from a latitude alone: it is DISPXY's Y of a direction
+// of that latitude, whatever its longitude, and it never falls as the latitude rises.
+TEST(Projection, MollweidesOrdinateIsItsPlacesY) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> anyLongitude(-pi, pi);
+    for (const float scale : {96.0f, 5000.0f, 36000.0f, 3.6e6f}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        ProjectionSetup setup = plainSetup();
+        setup.chartScale = scale;
+        double previous = -HUGE_VAL;
+        for (int i = -20000; i <= 20000; ++i) {
+            const double latitude = i * (pi / 2) / 20000, longitude = anyLongitude(random);
+            const double x = std::sin(latitude), y = std::cos(latitude) * std::sin(longitude),
+                         z = std::cos(latitude) * std::cos(longitude);
+            double X, Y, placedX, placedY, lon, lat;
+            DISPXY(x, y, z, 7, X, Y, setup);
+            mollweideProjection(x, y, z, setup, placedX, placedY, lon, lat);
+            ASSERT_EQ(placedX, X) << latitude;
+            ASSERT_EQ(placedY, Y) << latitude;
+            ASSERT_EQ(mollweideOrdinate(lat, setup), Y) << latitude;
+            const double ordinate = mollweideOrdinate(latitude, setup);
+            ASSERT_GE(ordinate, previous) << latitude;
+            previous = ordinate;
+        }
+    }
+}
+
 TEST(ProjectionDomain, ScanOfTheSlope) {
     struct Case {
         CoefficientTexts texts;

@@ -396,6 +396,14 @@ TEST(ChartBitmap, PaletteNumbersAndClearing)
     b.fillRect(2, 1, 1, 0, 2);
     EXPECT_EQ(picture(b), (Rows{"f22", "f22"}));
     EXPECT_EQ(b.image().format(), QImage::Format_RGB32);
+    // The quick colour test agrees with the colour number, a packed colour included, and finds
+    // nothing off the bitmap.
+    for (int y = -1; y <= 2; ++y)
+        for (int x = -1; x <= 3; ++x)
+            for (int c = 0; c < 16; ++c)
+                EXPECT_EQ(b.hasColour(x, y, c), b.pixel(x, y) == c) << x << ',' << y << " colour " << c;
+    EXPECT_TRUE(b.hasColour(0, 0, rgbColour(0xFFFFFF)));
+    EXPECT_FALSE(b.hasColour(1, 0, rgbColour(0xFFFFFF)));
 }
 
 // create() makes a new bitmap whether or not the size changes: every pixel in the colour

@@ -436,6 +436,33 @@ TEST(Culling, EarthLinesKeepEveryPixel)
     drawBothWays(changed(orbit, "Earth lines from 3600 km", [](View& v) { v.observerMetres = "3600000"; }), {3});
 }
 
+// Where the lattice's points crowd under a pixel each line is walked in runs, and a segment whose
+// end lies off the projection's image is stepped in dots that crowd at the image's rim: a run or
+// a stretch of dots is passed over where every pixel it may reach has the lines' colour. From
+// 36000 km facing the Earth close enough for its lines to lie a few pixels apart, in an azimuthal
+// projection, a cylindrical one and Mollweide's stepping places, in one box and two; and a shell
+// overhead seen from the ground in both hemispheres of the orthographic projection.
+TEST(Culling, CrowdedEarthLinesKeepEveryPixel)
+{
+    const View facing{.name = "Earth lines from 36000 km facing the Earth", .latitude = "-90",
+                      .observerMetres = "36000000", .earthLineMinutes = 10, .imageSize = 320};
+    for (const std::uint8_t projection : {1, 7, 12}) {
+        SCOPED_TRACE(testing::Message() << "projection " << int(projection));
+        View v = facing;
+        v.projection = projection;
+        drawBothWays(v, {3, 30});
+    }
+    drawBothWays(changed(facing, "Earth lines from 36000 km, Mollweide, Dual-Box",
+                         [](View& v) {
+                             v.projection = 7;
+                             v.dualBox = 1;
+                         }),
+                 {10});
+    const View overhead{.name = "Earth lines 400 km overhead, Dual-Box", .earthLineMinutes = 10, .shellKm = "400",
+                        .projection = 8, .dualBox = 1, .underHorizonDepth = 1.1f, .imageSize = 320};
+    drawBothWays(overhead, {1, 2});
+}
+
 // Below magnification 0.5 the seam of a projection whose image wraps round comes into the box:
 // a block of the lattice may straddle it, its places on one side and some of its dots on the
 // other. From 3600 km over the south pole with the horizon at the bottom, in every projection

@@ -312,33 +312,45 @@ TEST(EarthLinesPass, HalfDegreeLinesNorthAndEastAreDottedTheOthersSolid)
 }
 
 // Seen from far away the lattice is finer than a pixel: the lines take a few projections for
-// each pixel they set, not one for each of the millions of lattice points in sight.
+// each pixel they set, not one for each of the millions of lattice points in sight. So do the
+// dots that a segment ending off the projection's image crowds at the image's rim.
 TEST(EarthLinesPass, FromFarAwayTheLinesCostWhatTheyShow)
 {
     struct Case {
         const char* name;
         const char* observerMetres;
         const char* elevation;
+        const char* shellKm = "0";
+        std::uint8_t projection = 1;
+        std::uint8_t dualBox = 0;
+        int minutes = 15;
+        int perPixel = 100;   // projections for each pixel set, at most
+        float underHorizonDepth = 0;
     };
     const Case cases[] = {
         {"36000 km, straight down", "36000000", "-90"},
         {"36000 km, at the horizon", "36000000", "0"},
         {"36000 km, at the Earth's rim", "36000000", "-81.3"},
         {"3600 km, straight down", "3600000", "-90"},
+        {"a shell 400 km overhead, orthographic, Dual-Box", "0", "90", "400", 8, 1, 10, 20, 1.1f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EarthLines chart(c.observerMetres, "0", 15);
+        EarthLines chart(c.observerMetres, c.shellKm, c.minutes);
         chart.set("EDIT13", c.elevation);
+        chart.chartOptions.projectionKind = c.projection;
+        chart.chartOptions.underHorizonDepth = c.underHorizonDepth;
+        chart.chartView.dualBox = c.dualBox;
+        chart.makeBitmap();
         chart.chartOptions.earthGridMinutes = 0;
         ASSERT_TRUE(chart.draw());
         const int width = chart.chartBitmap.width(), height = chart.chartBitmap.height();
         const int before = countColour(chart.chartBitmap, 11, 0, 0, width - 1, height - 1);
-        chart.chartOptions.earthGridMinutes = 15;
+        chart.chartOptions.earthGridMinutes = std::int16_t(c.minutes);
         const long projected = earthLinesPass(chart);
         const int set = countColour(chart.chartBitmap, 11, 0, 0, width - 1, height - 1) - before;
         EXPECT_GT(set, 100);
-        EXPECT_LT(projected, 100 * set);
+        EXPECT_LT(projected, c.perPixel * set);
     }
 }
 
