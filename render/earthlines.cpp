@@ -249,9 +249,6 @@ private:
     double spanRadius(const Span& s) const;
     RunView view(const DirectionVector& centre, double radius) const;
     BoxSketch sketch(const Span& s, const DirectionVector& centre, double radius, int box);
-    // The bitmap place of a direction in a box's own frame (mirrored for the second box); false
-    // for the chart plane's stand-ins for what cannot be shown.
-    bool boxPlace(const DirectionVector& v, int box, Spot& p);
     static Spot boxSpot(const BoxCentres& b, int box, double X, double Y)
     {
         return {b.x1 + box * b.secondBoxOffset + X, b.y - Y};
@@ -283,13 +280,29 @@ private:
     // Whether every dot of the points [a, b) of the line falls on a pixel it cannot change, m
     // between them; `clear` when the whole line keeps clear of where the projection tears.
     bool runSettled(long a, long m, long b, bool clear);
-    // A piece of a line in a box: the places of its ends and of a point `middle` of the way
-    // between, and in Mollweide's projection the longitudes and latitudes they are made of.
+    // A piece of a line in a box: the places of its ends, and in Mollweide's projection the
+    // longitudes and latitudes they are made of, and how far its dots may stray from the chord
+    // between them.
     struct Piece {
-        Spot at[3];
-        double lon[3]{}, lat[3]{};
-        double middle = 0.5;
+        Spot ends[2];
+        double lon[2]{}, lat[2]{};
+        double bend = 0, bendLon = 0, bendLat = 0;
+        // The dots lie within twice the error that the second difference of three places gives
+        // the chord between the first and the last, the middle m of the way: for an even split
+        // |p - 2 q + r|, else |(1 - m) p + m r - q| / (2 m (1 - m)).
+        void bendOf(const Spot (&p)[3], const double (&lons)[3], const double (&lats)[3], double m)
+        {
+            const auto second = [&](double p0, double p1, double p2) {
+                return std::fabs((1 - m) * p0 + m * p2 - p1) / (2 * m * (1 - m));
+            };
+            bend = std::hypot(second(p[0].x, p[1].x, p[2].x), second(p[0].y, p[1].y, p[2].y));
+            bendLon = second(lons[0], lons[1], lons[2]) + 1E-12;
+            bendLat = second(lats[0], lats[1], lats[2]) + 1E-12;
+        }
     };
+    // The piece of the line's run [a, m, b] in a box; false when one of its places is no place
+    // of the chart plane.
+    bool linePiece(const long (&run)[3], int box, Piece& piece);
     // Whether every dot of the piece falls on a pixel it cannot change, there being no tear
     // within it when `clearOfTears`() says so.
     template <class ClearOfTears>
@@ -465,17 +478,20 @@ void ShellLattice::segment(long i, long j, bool parallel, const DirectionVector&
         for (int box = 0; box < (dual_ ? 2 : 1); ++box) {
             if (!reaches(centre, radius, box))
                 continue;
-            Piece piece;
             const DirectionVector v[3] = {ends[0], centre, ends[1]};
+            Spot p[3];
+            double lon[3], lat[3];
             for (int k = 0; k < 3; ++k) {
                 double X, Y;
-                projectKeeping(box == 1 ? mirrored(v[k]) : v[k], X, Y, piece.lon[k], piece.lat[k]);
+                projectKeeping(box == 1 ? mirrored(v[k]) : v[k], X, Y, lon[k], lat[k]);
                 // Off the image: its halves may lie on it.
                 if (!(std::fabs(X) < poleImageValue && std::fabs(Y) < poleImageValue))
                     return RunView::halved;
-                piece.at[k] = boxSpot(pipeline_.boxes(), box, X, Y);
+                p[k] = boxSpot(pipeline_.boxes(), box, X, Y);
             }
-            const double chord = std::hypot(piece.at[2].x - piece.at[0].x, piece.at[2].y - piece.at[0].y);
+            Piece piece{{p[0], p[2]}, {lon[0], lon[2]}, {lat[0], lat[2]}};
+            piece.bendOf(p, lon, lat, 0.5);
+            const double chord = std::hypot(p[2].x - p[0].x, p[2].y - p[0].y);
             if (chord > double(n1 - n0) / 2)
                 return view;
             crowded = true;
@@ -548,15 +564,6 @@ RunView ShellLattice::view(const DirectionVector& centre, double radius) const
     return view == RunView::drawn && s_.shellBelow && distance + radius > s_.t0 + reach_ ? RunView::halved : view;
 }
 
-bool ShellLattice::boxPlace(const DirectionVector& v, int box, Spot& p)
-{
-    double X, Y;
-    project(v, X, Y);
-    p = boxSpot(pipeline_.boxes(), box, X, Y);
-    // The chart plane's stand-ins for what cannot be shown are no places.
-    return std::fabs(X) < poleImageValue && std::fabs(Y) < poleImageValue;
-}
-
 BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, double radius, int box)
 {
     BoxSketch out;
@@ -565,12 +572,19 @@ BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, dou
     out.reached = !dual_ || (box == 0 ? c[2] + radius >= -markBoundary : c[2] - radius < markBoundary);
     if (!out.reached)
         return out;
-    const auto place = [&](DirectionVector v, Spot& p) { return boxPlace(box == 1 ? mirrored(v) : v, box, p); };
+    // Mollweide's places are made of the longitudes and latitudes kept beside them.
+    double lon[3][3]{}, lat[3][3]{};
     const double as[3] = {s.a0, (s.a0 + s.a1) / 2, s.a1}, bs[3] = {s.b0, (s.b0 + s.b1) / 2, s.b1};
     for (int ia = 0; ia < 3; ++ia)
-        for (int ib = 0; ib < 3; ++ib)
-            if (!place(pipeline_.toChart(shellAt(as[ia], bs[ib])), out.at[ia][ib]))
+        for (int ib = 0; ib < 3; ++ib) {
+            const DirectionVector v = pipeline_.toChart(shellAt(as[ia], bs[ib]));
+            double X, Y;
+            projectKeeping(box == 1 ? mirrored(v) : v, X, Y, lon[ia][ib], lat[ia][ib]);
+            out.at[ia][ib] = boxSpot(pipeline_.boxes(), box, X, Y);
+            // The chart plane's stand-ins for what cannot be shown are no places.
+            if (!(std::fabs(X) < poleImageValue && std::fabs(Y) < poleImageValue))
                 return out;
+        }
     out.valid = true;
 
     // A place is rounded to single precision before it becomes a pixel.
@@ -581,28 +595,44 @@ BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, dou
     const double rounding = 1E-3 + far * 0x1p-22;
     if (box == 1)
         c = mirrored(c);
-    if (pipeline_.projection() != 7) {
-        // Where the image tears, at a seam or at the centre's opposite, the places need not
-        // bound the dots between them.
-        const double distance = length(c);
-        if (!(radius < distance) || std::asin(radius / distance) * (1 + 1E-9) + 1E-12 >= tearDistance(pipeline_.projection(), c))
-            return out;
-        // The dots lie within twice the error that the span's second differences give the
-        // bilinear patch through its corners, and that patch lies in their hull.
-        const auto bend = [](const Spot& p, const Spot& q, const Spot& r) {
-            return std::hypot(p.x - 2 * q.x + r.x, p.y - 2 * q.y + r.y);
-        };
+    // Where the image tears, at a seam or at the centre's opposite, the places need not bound
+    // the dots between them.
+    const double distance = length(c);
+    const bool clearOfTears = radius < distance && std::asin(radius / distance) * (1 + 1E-9) + 1E-12 <
+                                                       tearDistance(pipeline_.projection(), c);
+    // The dots lie within twice the error that the span's second differences give the bilinear
+    // patch through its corners, and that patch lies in their hull.
+    const auto bends = [](const auto& at, const auto& bend) {
         double bendA = 0, bendB = 0;
         for (int t = 0; t < 3; ++t) {
-            bendA = std::max(bendA, bend(out.at[0][t], out.at[1][t], out.at[2][t]));
-            bendB = std::max(bendB, bend(out.at[t][0], out.at[t][1], out.at[t][2]));
+            bendA = std::max(bendA, bend(at[0][t], at[1][t], at[2][t]));
+            bendB = std::max(bendB, bend(at[t][0], at[t][1], at[t][2]));
         }
+        return bendA + bendB;
+    };
+    if (pipeline_.projection() != 7) {
+        if (!clearOfTears)
+            return out;
+        const double bent = bends(out.at, [](const Spot& p, const Spot& q, const Spot& r) {
+            return std::hypot(p.x - 2 * q.x + r.x, p.y - 2 * q.y + r.y);
+        });
         out.bounded = true;
         out.hull[0] = out.at[0][0], out.hull[1] = out.at[0][2], out.hull[2] = out.at[2][2], out.hull[3] = out.at[2][0];
-        out.margin = bendA + bendB + rounding;
+        out.margin = bent + rounding;
         return out;
     }
-    mollweideRectangle(c, radius, box, rounding, out);
+    // Mollweide's places step rather than bend, but the longitudes and latitudes they are made
+    // of bend: the dots' lie in the rectangle the corners' span with that margin, where the
+    // block keeps clear of the seam and the poles.
+    const auto second = [](double p, double q, double r) { return std::fabs(p - 2 * q + r); };
+    const double bentLon = bends(lon, second) + 1E-12, bentLat = bends(lat, second) + 1E-12;
+    const auto [lon0, lon1] = std::minmax({lon[0][0], lon[0][2], lon[2][0], lon[2][2]});
+    const auto [lat0, lat1] = std::minmax({lat[0][0], lat[0][2], lat[2][0], lat[2][2]});
+    if (clearOfTears && lat0 - bentLat > -pi / 2 && lat1 + bentLat < pi / 2 && lon0 - bentLon > -pi &&
+        lon1 + bentLon < pi)
+        mollweideBounds(lat0 - bentLat, lat1 + bentLat, lon0 - bentLon, lon1 + bentLon, box, rounding, out);
+    else
+        mollweideRectangle(c, radius, box, rounding, out);
     return out;
 }
 
@@ -886,32 +916,38 @@ bool ShellLattice::runClearOfTears(long a, long m, long b)
     return true;
 }
 
+bool ShellLattice::linePiece(const long (&run)[3], int box, Piece& piece)
+{
+    Spot p[3];
+    double lon[3], lat[3];
+    for (int e = 0; e < 3; ++e) {
+        bool valid;
+        p[e] = placeInBox(run[e], box, valid);
+        if (!valid)
+            return false;
+        const Offsets& o = offsets(run[e]);
+        lon[e] = box == 0 ? o.lon : o.lon2;
+        lat[e] = box == 0 ? o.lat : o.lat2;
+    }
+    piece = Piece{{p[0], p[2]}, {lon[0], lon[2]}, {lat[0], lat[2]}};
+    piece.bendOf(p, lon, lat, double(run[1] - run[0]) / double(run[2] - run[0]));
+    return true;
+}
+
 bool ShellLattice::runSettled(long a, long m, long b, bool clear)
 {
-    // Mostly the middle's pixel tells at once.
-    if (!dual_) {
-        bool valid;
-        const Spot q = placeInBox(m, 0, valid);
-        if (valid && !pixelSettled(q, 0))
-            return false;
-    }
     const RunCap cap = runCap(a, m, b);
-    const long at[3] = {a, m, b};
+    const long run[3] = {a, m, b};
     for (int box = 0; box < (dual_ ? 2 : 1); ++box) {
         if (!reaches(cap.centre, cap.radius, box))
             continue;
+        // Mostly the middle's pixel tells at once.
+        bool valid;
+        if (!pixelSettled(placeInBox(m, box, valid), box))
+            return false;
         Piece piece;
-        for (int e = 0; e < 3; ++e) {
-            bool valid;
-            piece.at[e] = placeInBox(at[e], box, valid);
-            if (!valid)
-                return false;
-            const Offsets& o = offsets(at[e]);
-            piece.lon[e] = box == 0 ? o.lon : o.lon2;
-            piece.lat[e] = box == 0 ? o.lat : o.lat2;
-        }
-        piece.middle = double(m - a) / double(b - a);
-        if (!pieceSettled(piece, box, [&] { return clear || runClearOfTears(a, m, b); }))
+        if (!linePiece(run, box, piece) ||
+            !pieceSettled(piece, box, [&] { return clear || runClearOfTears(a, m, b); }))
             return false;
     }
     return true;
@@ -926,46 +962,39 @@ bool ShellLattice::pixelSettled(const Spot& p, int box) const
 template <class ClearOfTears>
 bool ShellLattice::pieceSettled(const Piece& piece, int box, const ClearOfTears& clearOfTears) const
 {
-    const Spot (&p)[3] = piece.at;
+    const Spot (&p)[2] = piece.ends;
     // What costs little first: a piece over many pixels is not worth bounding, and the pixel of
-    // each of its places must already be out of the box or have the lines' colour.
-    const auto [left, right] = std::minmax({p[0].x, p[1].x, p[2].x});
-    const auto [top, bottom] = std::minmax({p[0].y, p[1].y, p[2].y});
+    // each of its ends must already be out of the box or have the lines' colour.
+    const auto [left, right] = std::minmax(p[0].x, p[1].x);
+    const auto [top, bottom] = std::minmax(p[0].y, p[1].y);
     if ((right - left + 3) * (bottom - top + 3) > 64)
         return false;
-    for (const Spot& q : {p[1], p[0], p[2]})
+    for (const Spot& q : p)
         if (!pixelSettled(q, box))
             return false;
     if (!clearOfTears())
         return false;
-    // With the middle at m of the way, the second difference of an even split is
-    // |(1 - m) p + m r - q| / (2 m (1 - m)).
-    const double m = piece.middle;
-    const auto bend = [&](double p0, double p1, double p2) {
-        return std::fabs((1 - m) * p0 + m * p2 - p1) / (2 * m * (1 - m));
-    };
+    // A place is rounded to single precision before it becomes a pixel.
     const double far = std::max({std::fabs(left), std::fabs(right), std::fabs(top), std::fabs(bottom)});
     const double rounding = 1E-3 + far * 0x1p-22;
     BoxSketch k;
     k.reached = true;
     if (pipeline_.projection() == 7) {
         // Its places step rather than bend, but the chart longitudes and latitudes they are made
-        // of bend: the dots' lie within twice the second difference's error of the chord
-        // between the ends', and their places in the rectangle those span.
-        const double (&lon)[3] = piece.lon, (&lat)[3] = piece.lat;
-        const double bendLon = bend(lon[0], lon[1], lon[2]) + 1E-12, bendLat = bend(lat[0], lat[1], lat[2]) + 1E-12;
-        const double lat0 = std::min(lat[0], lat[2]) - bendLat, lat1 = std::max(lat[0], lat[2]) + bendLat;
-        const double lon0 = std::min(lon[0], lon[2]) - bendLon, lon1 = std::max(lon[0], lon[2]) + bendLon;
+        // of bend: the dots' lie within the bend of the chord between the ends', and their places
+        // in the rectangle those span.
+        const double lat0 = std::min(piece.lat[0], piece.lat[1]) - piece.bendLat;
+        const double lat1 = std::max(piece.lat[0], piece.lat[1]) + piece.bendLat;
+        const double lon0 = std::min(piece.lon[0], piece.lon[1]) - piece.bendLon;
+        const double lon1 = std::max(piece.lon[0], piece.lon[1]) + piece.bendLon;
         // Across the seam or round a pole the longitudes do not bend.
         if (!(lat0 > -pi / 2 && lat1 < pi / 2 && lon0 > -pi && lon1 < pi))
             return false;
         mollweideBounds(lat0, lat1, lon0, lon1, box, rounding, k);
     } else {
-        // The dots lie within twice the error that the second difference gives the chord
-        // between the ends.
         k.bounded = true;
-        k.hull[0] = p[0], k.hull[1] = p[2], k.hull[2] = p[2], k.hull[3] = p[0];
-        k.margin = std::hypot(bend(p[0].x, p[1].x, p[2].x), bend(p[0].y, p[1].y, p[2].y)) + rounding;
+        k.hull[0] = p[0], k.hull[1] = p[1], k.hull[2] = p[1], k.hull[3] = p[0];
+        k.margin = piece.bend + rounding;
     }
     return settled(k, box);
 }
