@@ -164,9 +164,15 @@ public:
 
     // cos theta and sin theta of the search's angle for the target.
     void angle(double target, double& cosTheta, double& sinTheta) {
-        // Neighbouring points mostly take the first digits of the last path again: the targets
-        // that take each of its digits are known, and the search goes on below the last digit
-        // the target shares.
+        // Neighbouring points mostly end where one of the last few did.
+        for (const Ending& e : endings_)
+            if (!(target < e.low) && target < e.high) {
+                cosTheta = e.cosTheta;
+                sinTheta = e.sinTheta;
+                return;
+            }
+        // Else they take the first digits of the last path again: the targets that take each of
+        // its digits are known, and the search goes on below the last digit the target shares.
         int shared = digits_;
         while (shared > 0 && !(!(target < path_[shared].low) && target < path_[shared].high))
             --shared;
@@ -207,6 +213,10 @@ public:
         }
         cosTheta = node->ends[j][0];
         sinTheta = node->ends[j][1];
+        if (known) {
+            endings_[nextEnding_] = {low, high, cosTheta, sinTheta};
+            nextEnding_ = (nextEnding_ + 1) % lastEndings;
+        }
     }
 
 private:
@@ -238,8 +248,16 @@ private:
         int digit = 0;
     };
 
+    // The targets [low, high) of a path taken lately, and the angle it ends on.
+    struct Ending {
+        double low = HUGE_VAL, high = -HUGE_VAL, cosTheta = 0, sinTheta = 0;
+    };
+    static constexpr int lastEndings = 4;
+
     int digits_;
     std::vector<std::vector<Node>> nodes_;   // per digit, the places the search may come to
+    Ending endings_[lastEndings];
+    int nextEnding_ = 0;
     Step path_[mostDigits + 1] = {{-HUGE_VAL, HUGE_VAL, 0, 0, nullptr, 0}};
 };
 

@@ -464,6 +464,21 @@ bool ChartBitmap::hasColour(int x, int y, int colour) const
     return (reinterpret_cast<const QRgb*>(image_.constScanLine(y))[x] | 0xff000000u) == qrgbOf(colour);
 }
 
+int ChartBitmap::firstWithoutColour(int y, int x0, int x1, int colour) const
+{
+    if (x0 > x1)
+        return x1 + 1;
+    if (y < 0 || y >= image_.height() || x0 < 0 || x0 >= image_.width())
+        return x0;
+    const QRgb* row = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
+    const QRgb want = qrgbOf(colour);
+    const int last = std::min(x1, image_.width() - 1);
+    for (int x = x0; x <= last; ++x)
+        if ((row[x] | 0xff000000u) != want)
+            return x;
+    return last + 1;   // x1 + 1, or the first pixel off the bitmap
+}
+
 Rgb ChartBitmap::pixelRgb(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width() || y >= height()) return {};

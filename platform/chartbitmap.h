@@ -105,6 +105,9 @@ public:
     // Whether a pixel inside the bitmap has a colour (a palette number or a packed colour): the
     // test of pixel() == colour for a pass that asks it of many pixels.
     bool hasColour(int x, int y, int colour) const;
+    // The first x from x0 to x1 of row y whose pixel has not the colour; x1 + 1 when each has
+    // it. Pixels off the bitmap have no colour.
+    int firstWithoutColour(int y, int x0, int x1, int colour) const;
     Rgb pixelRgb(int x, int y) const;
 
     // Writes a 24-bit Windows BMP file through FileReplacer, converting row by row as it

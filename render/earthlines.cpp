@@ -280,29 +280,32 @@ private:
     // Whether every dot of the points [a, b) of the line falls on a pixel it cannot change, m
     // between them; `clear` when the whole line keeps clear of where the projection tears.
     bool runSettled(long a, long m, long b, bool clear);
-    // A piece of a line in a box: the places of its ends, and in Mollweide's projection the
-    // longitudes and latitudes they are made of, and how far its dots may stray from the chord
-    // between them.
+    // A piece of a line in a box: the places of its ends and of a point `middle` of the way
+    // between, in Mollweide's projection the longitudes and latitudes they are made of, and how
+    // far its dots may stray from the chord between the ends: twice the error that the second
+    // difference gives, for an even split |p - 2 q + r|, else |(1 - m) p + m r - q| /
+    // (2 m (1 - m)).
     struct Piece {
-        Spot ends[2];
-        double lon[2]{}, lat[2]{};
+        Spot at[3];
+        double lon[3]{}, lat[3]{};
         double bend = 0, bendLon = 0, bendLat = 0;
-        // The dots lie within twice the error that the second difference of three places gives
-        // the chord between the first and the last, the middle m of the way: for an even split
-        // |p - 2 q + r|, else |(1 - m) p + m r - q| / (2 m (1 - m)).
-        void bendOf(const Spot (&p)[3], const double (&lons)[3], const double (&lats)[3], double m)
+        Piece(const Spot (&p)[3], const double (&lons)[3], const double (&lats)[3], double middle)
         {
+            const double m = middle;
             const auto second = [&](double p0, double p1, double p2) {
                 return std::fabs((1 - m) * p0 + m * p2 - p1) / (2 * m * (1 - m));
             };
-            bend = std::hypot(second(p[0].x, p[1].x, p[2].x), second(p[0].y, p[1].y, p[2].y));
+            for (int e = 0; e < 3; ++e)
+                at[e] = p[e], lon[e] = lons[e], lat[e] = lats[e];
+            const double bx = second(p[0].x, p[1].x, p[2].x), by = second(p[0].y, p[1].y, p[2].y);
+            bend = std::sqrt(bx * bx + by * by);
             bendLon = second(lons[0], lons[1], lons[2]) + 1E-12;
             bendLat = second(lats[0], lats[1], lats[2]) + 1E-12;
         }
     };
-    // The piece of the line's run [a, m, b] in a box; false when one of its places is no place
-    // of the chart plane.
-    bool linePiece(const long (&run)[3], int box, Piece& piece);
+    // The piece of the line's run [a, m, b] in a box; nothing when one of its places is no
+    // place of the chart plane.
+    std::optional<Piece> linePiece(const long (&run)[3], int box);
     // Whether every dot of the piece falls on a pixel it cannot change, there being no tear
     // within it when `clearOfTears`() says so.
     template <class ClearOfTears>
@@ -489,8 +492,7 @@ void ShellLattice::segment(long i, long j, bool parallel, const DirectionVector&
                     return RunView::halved;
                 p[k] = boxSpot(pipeline_.boxes(), box, X, Y);
             }
-            Piece piece{{p[0], p[2]}, {lon[0], lon[2]}, {lat[0], lat[2]}};
-            piece.bendOf(p, lon, lat, 0.5);
+            const Piece piece(p, lon, lat, 0.5);
             const double chord = std::hypot(p[2].x - p[0].x, p[2].y - p[0].y);
             if (chord > double(n1 - n0) / 2)
                 return view;
@@ -707,10 +709,10 @@ bool ShellLattice::settled(const BoxSketch& k, int box) const
         return true;
     if ((x1 - x0 + 1) * (y1 - y0 + 1) > 64)
         return false;
-    for (int y = int(y0); y <= int(y1); ++y)
-        for (int x = int(x0); x <= int(x1); ++x)
-            if (area.contains(x, y) && !records_.chartBitmap.hasColour(x, y, colour_) &&
-                squareMeetsHull(double(x), double(y), 0.5 + k.margin, k.hull))
+    const int fromX = std::max(int(x0), area.left), toX = std::min(int(x1), area.right - 1);
+    for (int y = std::max(int(y0), area.top); y <= std::min(int(y1), area.bottom - 1); ++y)
+        for (int x = fromX; (x = records_.chartBitmap.firstWithoutColour(y, x, toX, colour_)) <= toX; ++x)
+            if (squareMeetsHull(double(x), double(y), 0.5 + k.margin, k.hull))
                 return false;
     return true;
 }
@@ -916,7 +918,7 @@ bool ShellLattice::runClearOfTears(long a, long m, long b)
     return true;
 }
 
-bool ShellLattice::linePiece(const long (&run)[3], int box, Piece& piece)
+std::optional<ShellLattice::Piece> ShellLattice::linePiece(const long (&run)[3], int box)
 {
     Spot p[3];
     double lon[3], lat[3];
@@ -924,14 +926,12 @@ bool ShellLattice::linePiece(const long (&run)[3], int box, Piece& piece)
         bool valid;
         p[e] = placeInBox(run[e], box, valid);
         if (!valid)
-            return false;
+            return std::nullopt;
         const Offsets& o = offsets(run[e]);
         lon[e] = box == 0 ? o.lon : o.lon2;
         lat[e] = box == 0 ? o.lat : o.lat2;
     }
-    piece = Piece{{p[0], p[2]}, {lon[0], lon[2]}, {lat[0], lat[2]}};
-    piece.bendOf(p, lon, lat, double(run[1] - run[0]) / double(run[2] - run[0]));
-    return true;
+    return Piece(p, lon, lat, double(run[1] - run[0]) / double(run[2] - run[0]));
 }
 
 bool ShellLattice::runSettled(long a, long m, long b, bool clear)
@@ -945,9 +945,8 @@ bool ShellLattice::runSettled(long a, long m, long b, bool clear)
         bool valid;
         if (!pixelSettled(placeInBox(m, box, valid), box))
             return false;
-        Piece piece;
-        if (!linePiece(run, box, piece) ||
-            !pieceSettled(piece, box, [&] { return clear || runClearOfTears(a, m, b); }))
+        const std::optional<Piece> piece = linePiece(run, box);
+        if (!piece || !pieceSettled(*piece, box, [&] { return clear || runClearOfTears(a, m, b); }))
             return false;
     }
     return true;
@@ -962,40 +961,35 @@ bool ShellLattice::pixelSettled(const Spot& p, int box) const
 template <class ClearOfTears>
 bool ShellLattice::pieceSettled(const Piece& piece, int box, const ClearOfTears& clearOfTears) const
 {
-    const Spot (&p)[2] = piece.ends;
-    // What costs little first: a piece over many pixels is not worth bounding, and the pixel of
-    // each of its ends must already be out of the box or have the lines' colour.
-    const auto [left, right] = std::minmax(p[0].x, p[1].x);
-    const auto [top, bottom] = std::minmax(p[0].y, p[1].y);
-    if ((right - left + 3) * (bottom - top + 3) > 64)
-        return false;
-    for (const Spot& q : p)
-        if (!pixelSettled(q, box))
-            return false;
-    if (!clearOfTears())
+    const Spot &first = piece.at[0], &last = piece.at[2];
+    // A piece over many pixels is not worth bounding.
+    const auto [left, right] = std::minmax(first.x, last.x);
+    const auto [top, bottom] = std::minmax(first.y, last.y);
+    if ((right - left + 3) * (bottom - top + 3) > 64 || !clearOfTears())
         return false;
     // A place is rounded to single precision before it becomes a pixel.
     const double far = std::max({std::fabs(left), std::fabs(right), std::fabs(top), std::fabs(bottom)});
     const double rounding = 1E-3 + far * 0x1p-22;
+    if (pipeline_.projection() != 7) {
+        BoxSketch k;
+        k.reached = k.bounded = true;
+        k.hull[0] = first, k.hull[1] = last, k.hull[2] = last, k.hull[3] = first;
+        k.margin = piece.bend + rounding;
+        return settled(k, box);
+    }
+    // Mollweide's places step rather than bend, but the chart longitudes and latitudes they are
+    // made of bend: the dots' lie within the bend of the chord between the ends', and their
+    // places in the rectangle those span.
+    const double lat0 = std::min(piece.lat[0], piece.lat[2]) - piece.bendLat;
+    const double lat1 = std::max(piece.lat[0], piece.lat[2]) + piece.bendLat;
+    const double lon0 = std::min(piece.lon[0], piece.lon[2]) - piece.bendLon;
+    const double lon1 = std::max(piece.lon[0], piece.lon[2]) + piece.bendLon;
+    // Across the seam or round a pole the longitudes do not bend.
+    if (!(lat0 > -pi / 2 && lat1 < pi / 2 && lon0 > -pi && lon1 < pi))
+        return false;
     BoxSketch k;
     k.reached = true;
-    if (pipeline_.projection() == 7) {
-        // Its places step rather than bend, but the chart longitudes and latitudes they are made
-        // of bend: the dots' lie within the bend of the chord between the ends', and their places
-        // in the rectangle those span.
-        const double lat0 = std::min(piece.lat[0], piece.lat[1]) - piece.bendLat;
-        const double lat1 = std::max(piece.lat[0], piece.lat[1]) + piece.bendLat;
-        const double lon0 = std::min(piece.lon[0], piece.lon[1]) - piece.bendLon;
-        const double lon1 = std::max(piece.lon[0], piece.lon[1]) + piece.bendLon;
-        // Across the seam or round a pole the longitudes do not bend.
-        if (!(lat0 > -pi / 2 && lat1 < pi / 2 && lon0 > -pi && lon1 < pi))
-            return false;
-        mollweideBounds(lat0, lat1, lon0, lon1, box, rounding, k);
-    } else {
-        k.bounded = true;
-        k.hull[0] = p[0], k.hull[1] = p[1], k.hull[2] = p[1], k.hull[3] = p[0];
-        k.margin = piece.bend + rounding;
-    }
+    mollweideBounds(lat0, lat1, lon0, lon1, box, rounding, k);
     return settled(k, box);
 }
 

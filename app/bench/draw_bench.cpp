@@ -197,8 +197,14 @@ void earthLines(benchmark::State& state, const char* height, const char* elevati
     }
     program->ui.userMenu("SRFQ");
     program->ui.userClick("BUTTON1");
-    for (auto _ : state)
+    // Each drawing starts, as DRAW starts it, on a bitmap cleared to the background: over the
+    // last picture the lines would find their pixels set already.
+    for (auto _ : state) {
+        state.PauseTiming();
+        program->chartBitmap.clear(program->chartOptions.whiteBackground * 15);
+        state.ResumeTiming();
         benchmark::DoNotOptimize(DRAWINGIMG(*program));
+    }
     std::filesystem::remove_all(program->folder);
 }
 

@@ -404,6 +404,16 @@ TEST(ChartBitmap, PaletteNumbersAndClearing)
                 EXPECT_EQ(b.hasColour(x, y, c), b.pixel(x, y) == c) << x << ',' << y << " colour " << c;
     EXPECT_TRUE(b.hasColour(0, 0, rgbColour(0xFFFFFF)));
     EXPECT_FALSE(b.hasColour(1, 0, rgbColour(0xFFFFFF)));
+    // And so does the search of a row, off its ends too.
+    for (int y = -1; y <= 2; ++y)
+        for (int x0 = -1; x0 <= 4; ++x0)
+            for (int x1 = x0 - 1; x1 <= 4; ++x1)
+                for (const int c : {2, 15}) {
+                    int first = x0;
+                    while (first <= x1 && b.hasColour(first, y, c))
+                        ++first;
+                    EXPECT_EQ(b.firstWithoutColour(y, x0, x1, c), first) << y << ' ' << x0 << '-' << x1 << ' ' << c;
+                }
 }
 
 // create() makes a new bitmap whether or not the size changes: every pixel in the colour
