@@ -78,14 +78,14 @@ double slopeFloor(double a, double b) {
 struct RootBracket {
     double low, high;
 };
-std::optional<RootBracket> mollweideRoot(double target, double phi) {
+std::optional<RootBracket> mollweideRoot(double target) {
     // Near the poles 2 u + sin 2 u = pi - 4 e^3 / 3 + 4 e^5 / 15 for u = +-(pi / 2 - e); elsewhere
     // a fit of u in x = target / pi.
     const double x = target / pi, fromPole = 1 - std::fabs(x);
     double u;
     if (fromPole < 0.3) {
         const double e = std::cbrt(0.75 * pi * fromPole);
-        u = std::copysign(pi / 2 - e - e * e * e / 15, phi);
+        u = std::copysign(pi / 2 - e - e * e * e / 15, target);
     } else {
         u = x * (pi / 4) * (1 + x * x * (0.114 + 0.15 * x * x));
     }
@@ -111,8 +111,8 @@ std::optional<RootBracket> mollweideRoot(double target, double phi) {
 // decimal search on t = theta / pi + 1/2. Each digit is read off the root that Newton's steps
 // bracket, the search's own tests made only where the bracket leaves a test in doubt: the angle
 // is the search's, to the last bit.
-double mollweideTheta(double target, double phi, int n) {
-    const std::optional<RootBracket> root = mollweideRoot(target, phi);
+double mollweideTheta(double target, int n) {
+    const std::optional<RootBracket> root = mollweideRoot(target);
     const double rootT = root ? (root->low + root->high) / 2 / pi + 0.5 : 0;
     double t = 0, perStep = 1;
     for (int k = 1; k <= n; ++k) {
@@ -162,14 +162,15 @@ public:
             nodes_[std::size_t(k)].resize(count);
     }
 
-    // cos theta and sin theta of the search's angle for the target.
-    void angle(double target, double& cosTheta, double& sinTheta) {
+    // cos theta and sin theta of the search's angle for the target; true when every target
+    // within `margin` of it is known to end on the same angle.
+    bool angle(double target, double margin, double& cosTheta, double& sinTheta) {
         // Neighbouring points mostly end where one of the last few did.
         for (const Ending& e : endings_)
             if (!(target < e.low) && target < e.high) {
                 cosTheta = e.cosTheta;
                 sinTheta = e.sinTheta;
-                return;
+                return !(target - margin < e.low) && target + margin < e.high;
             }
         // Else they take the first digits of the last path again: the targets that take each of
         // its digits are known, and the search goes on below the last digit the target shares.
@@ -213,10 +214,11 @@ public:
         }
         cosTheta = node->ends[j][0];
         sinTheta = node->ends[j][1];
-        if (known) {
-            endings_[nextEnding_] = {low, high, cosTheta, sinTheta};
-            nextEnding_ = (nextEnding_ + 1) % lastEndings;
-        }
+        if (!known)
+            return margin == 0;
+        endings_[nextEnding_] = {low, high, cosTheta, sinTheta};
+        nextEnding_ = (nextEnding_ + 1) % lastEndings;
+        return !(target - margin < low) && target + margin < high;
     }
 
 private:
@@ -261,26 +263,38 @@ private:
     Step path_[mostDigits + 1] = {{-HUGE_VAL, HUGE_VAL, 0, 0, nullptr, 0}};
 };
 
-// cos theta and sin theta of Mollweide's auxiliary angle for latitude phi at scale S. The trees
-// of each thread are kept for its later charts: they hold only what the search itself gives.
-void mollweideAngle(double phi, double S, double& cosTheta, double& sinTheta) {
-    const double target = pi * std::sin(phi);
+// The search tree of a thread for n digits, kept for its later charts: it holds only what the
+// search itself gives. Nothing beyond the digits a tree is made for.
+MollweideSearchTree* mollweideTree(int n) {
+    if (n > MollweideSearchTree::mostDigits)
+        return nullptr;
+    thread_local std::array<std::unique_ptr<MollweideSearchTree>, MollweideSearchTree::mostDigits> trees;
+    auto& tree = trees[std::size_t(n - 1)];
+    if (!tree)
+        tree = std::make_unique<MollweideSearchTree>(n);
+    return tree.get();
+}
+
+// The digits of the search at scale S, remembered for the last scale asked.
+int mollweideDigitsAt(double S) {
     thread_local double lastScale = std::numeric_limits<double>::quiet_NaN();
     thread_local int lastDigits = 1;
     if (!(S == lastScale)) {
         lastScale = S;
         lastDigits = mollweideDigits(S);
     }
-    const int n = lastDigits;
-    if (n <= MollweideSearchTree::mostDigits) {
-        thread_local std::array<std::unique_ptr<MollweideSearchTree>, MollweideSearchTree::mostDigits> trees;
-        auto& tree = trees[std::size_t(n - 1)];
-        if (!tree)
-            tree = std::make_unique<MollweideSearchTree>(n);
-        tree->angle(target, cosTheta, sinTheta);
+    return lastDigits;
+}
+
+// cos theta and sin theta of Mollweide's auxiliary angle for the target pi sin(latitude) at scale
+// S, as the digit search gives them.
+void mollweideAngle(double target, double S, double& cosTheta, double& sinTheta) {
+    const int n = mollweideDigitsAt(S);
+    if (MollweideSearchTree* tree = mollweideTree(n)) {
+        tree->angle(target, 0, cosTheta, sinTheta);
         return;
     }
-    const double theta = mollweideTheta(target, phi, n);
+    const double theta = mollweideTheta(target, n);
     cosTheta = std::cos(theta);
     sinTheta = std::sin(theta);
 }
@@ -429,20 +443,35 @@ void DISPXY(double x, double y, double z, ProjectionKind prj, double& X, double&
 }
 
 void mollweideProjection(double x, double y, double z, const ProjectionSetup& setup, double& X, double& Y,
-                         double& lon, double& lat) {
+                         double& lon, double& sine) {
     const double S = setup.chartScale;
-    double r;
-    ZENITH(z, y, x, lon, lat, r);
     double cosTheta, sinTheta;
-    mollweideAngle(lat, S, cosTheta, sinTheta);
+    // The latitude about the vertical axis, of ZENITH(z, y, x), enters only through its sine:
+    // x over the length, within 3E-15 of pi sin(latitude) once times pi. Where every target that
+    // near ends on one angle of the search that is the angle, the latitude left unworked.
+    const double r = std::sqrt(z * z + y * y + x * x);
+    MollweideSearchTree* tree = mollweideTree(mollweideDigitsAt(S));
+    if (tree && (z != 0 || y != 0) && r > 0 && std::isfinite(r)) {
+        lon = zenithLongitude(z, y);
+        sine = x / r;
+        if (tree->angle(pi * sine, 1E-14, cosTheta, sinTheta)) {
+            X = cosTheta * lon / pi * S;
+            Y = sinTheta / 2 * S;
+            return;
+        }
+    }
+    double lat, length;
+    ZENITH(z, y, x, lon, lat, length);
+    sine = std::sin(lat);
+    mollweideAngle(pi * sine, S, cosTheta, sinTheta);
     X = cosTheta * lon / pi * S;
     Y = sinTheta / 2 * S;
 }
 
-double mollweideOrdinate(double latitude, const ProjectionSetup& setup) {
+double mollweideOrdinate(double sine, const ProjectionSetup& setup) {
     const double S = setup.chartScale;
     double cosTheta, sinTheta;
-    mollweideAngle(latitude, S, cosTheta, sinTheta);
+    mollweideAngle(pi * sine, S, cosTheta, sinTheta);
     return sinTheta / 2 * S;
 }
 

@@ -60,15 +60,16 @@ double userProjectionEdgeValue(const ProjectionSetup& setup);
 void DISPXY(double x, double y, double z, ProjectionKind prj, double& X, double& Y,
             const ProjectionSetup& setup);
 
-// Mollweide's projection (kind 7) of (x, y, z): DISPXY's X and Y to the bit, and the longitude
-// and latitude about the chart's vertical axis (ZENITH(z, y, x)) they are made of.
+// Mollweide's projection (kind 7) of (x, y, z): DISPXY's X and Y to the bit, the longitude about
+// the chart's vertical axis they are made of (ZENITH(z, y, x)'s), and the sine of the latitude
+// about that axis to within 1E-15.
 void mollweideProjection(double x, double y, double z, const ProjectionSetup& setup, double& X, double& Y,
-                         double& lon, double& lat);
+                         double& lon, double& sine);
 
-// Y of Mollweide's projection (kind 7) for the latitude that ZENITH(z, y, x) gives a direction
-// about the chart's vertical axis: DISPXY's Y of that direction, to the bit. It rises with the
-// latitude, in steps of the auxiliary angle's search.
-double mollweideOrdinate(double latitude, const ProjectionSetup& setup);
+// Y of Mollweide's projection (kind 7) for the directions whose latitude about the chart's
+// vertical axis has this sine (as std::sin gives it): DISPXY's Y of such a direction, to the bit.
+// It rises with the sine, in steps of the auxiliary angle's search.
+double mollweideOrdinate(double sine, const ProjectionSetup& setup);
 
 // The angle in radians from the chart centre (0, 0, 1) beyond which no direction, of any length,
 // has its image within |X| <= halfWidth and |Y| <= halfHeight: what lies farther out may be

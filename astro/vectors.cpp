@@ -53,6 +53,15 @@ DirectionVector unitVector(double lon, double lat) {
     return {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
 }
 
+double zenithLongitude(double x, double y) {
+    double lon = x == 0 ? pi / 2 : std::atan(y / x);
+    if (x < 0 && y >= 0)
+        lon += pi;
+    if (x <= 0 && y < 0)
+        lon -= pi;
+    return lon;
+}
+
 void ZENITH(double x, double y, double z, double& lon, double& lat, double& r) {
     if (x == 0 && y == 0) {
         lat = z > 0 ? pi / 2 : -pi / 2;
@@ -60,11 +69,7 @@ void ZENITH(double x, double y, double z, double& lon, double& lat, double& r) {
         r = std::fabs(z);
         return;
     }
-    lon = x == 0 ? pi / 2 : std::atan(y / x);
-    if (x < 0 && y >= 0)
-        lon += pi;
-    if (x <= 0 && y < 0)
-        lon -= pi;
+    lon = zenithLongitude(x, y);
     r = std::sqrt(x * x + y * y + z * z);
     lat = std::atan(z / std::sqrt(x * x + y * y));
 }

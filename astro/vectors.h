@@ -72,6 +72,8 @@ DirectionVector unitVector(double lon, double lat);
 // Longitude in (-pi, pi], latitude in [-pi/2, pi/2] and length of a vector of any length.
 // On the z axis (the origin included) lon is 0 and lat +pi/2 only for z > 0.
 void ZENITH(double x, double y, double z, double& lon, double& lat, double& r);
+// ZENITH's longitude of (x, y, ...), x and y not both 0.
+double zenithLongitude(double x, double y);
 
 // B = A^-1 by cofactors. A singular A yields a B of zeros rather than infinities.
 void INVMAT(const RotationMatrix& a, RotationMatrix& b);

@@ -256,9 +256,9 @@ private:
     // Mollweide: the rectangle that the directions within `radius` of c (km, the box's frame)
     // fall in, into `out`; nothing when it cannot be told.
     void mollweideRectangle(const DirectionVector& c, double radius, int box, double rounding, BoxSketch& out);
-    // Mollweide: the rectangle of the directions of chart latitudes [lat0, lat1] and longitudes
-    // [lon0, lon1] about the vertical axis, in a box.
-    void mollweideBounds(double lat0, double lat1, double lon0, double lon1, int box, double rounding,
+    // Mollweide: the rectangle of the directions whose latitudes about the chart's vertical axis
+    // have sines [sine0, sine1] and whose longitudes lie in [lon0, lon1], in a box.
+    void mollweideBounds(double sine0, double sine1, double lon0, double lon1, int box, double rounding,
                          BoxSketch& out) const;
     // Whether every dot of a sketched span would fall on a pixel it cannot change.
     bool settled(const BoxSketch& sketch, int box) const;
@@ -281,26 +281,26 @@ private:
     // between them; `clear` when the whole line keeps clear of where the projection tears.
     bool runSettled(long a, long m, long b, bool clear);
     // A piece of a line in a box: the places of its ends and of a point `middle` of the way
-    // between, in Mollweide's projection the longitudes and latitudes they are made of, and how
-    // far its dots may stray from the chord between the ends: twice the error that the second
-    // difference gives, for an even split |p - 2 q + r|, else |(1 - m) p + m r - q| /
+    // between, in Mollweide's projection the longitudes and latitudes' sines they are made of,
+    // and how far its dots may stray from the chord between the ends: twice the error that the
+    // second difference gives, for an even split |p - 2 q + r|, else |(1 - m) p + m r - q| /
     // (2 m (1 - m)).
     struct Piece {
         Spot at[3];
-        double lon[3]{}, lat[3]{};
-        double bend = 0, bendLon = 0, bendLat = 0;
-        Piece(const Spot (&p)[3], const double (&lons)[3], const double (&lats)[3], double middle)
+        double lon[3]{}, sine[3]{};
+        double bend = 0, bendLon = 0, bendSine = 0;
+        Piece(const Spot (&p)[3], const double (&lons)[3], const double (&sines)[3], double middle)
         {
             const double m = middle;
             const auto second = [&](double p0, double p1, double p2) {
                 return std::fabs((1 - m) * p0 + m * p2 - p1) / (2 * m * (1 - m));
             };
             for (int e = 0; e < 3; ++e)
-                at[e] = p[e], lon[e] = lons[e], lat[e] = lats[e];
+                at[e] = p[e], lon[e] = lons[e], sine[e] = sines[e];
             const double bx = second(p[0].x, p[1].x, p[2].x), by = second(p[0].y, p[1].y, p[2].y);
             bend = std::sqrt(bx * bx + by * by);
             bendLon = second(lons[0], lons[1], lons[2]) + 1E-12;
-            bendLat = second(lats[0], lats[1], lats[2]) + 1E-12;
+            bendSine = second(sines[0], sines[1], sines[2]) + 1E-12;
         }
     };
     // The piece of the line's run [a, m, b] in a box; nothing when one of its places is no
@@ -323,13 +323,13 @@ private:
     // The drawing of one block, its lattice points' offsets projected when first needed.
     struct Offsets {
         DirectionVector w, v;                         // the point's vector and chart vector
-        double X = 0, Y = 0, lon = 0, lat = 0;       // first box; Mollweide's longitude and latitude
-        double X2 = 0, Y2 = 0, lon2 = 0, lat2 = 0;   // mirrored, the second box's
+        double X = 0, Y = 0, lon = 0, sine = 0;      // first box; Mollweide's longitude, latitude's sine
+        double X2 = 0, Y2 = 0, lon2 = 0, sine2 = 0;   // mirrored, the second box's
         bool known = false, known2 = false;
     };
-    // The offsets of a chart vector, and in Mollweide's projection the longitude and latitude
-    // they are made of.
-    void projectKeeping(const DirectionVector& v, double& X, double& Y, double& lon, double& lat);
+    // The offsets of a chart vector, and in Mollweide's projection the longitude and the
+    // latitude's sine they are made of.
+    void projectKeeping(const DirectionVector& v, double& X, double& Y, double& lon, double& sine);
     // The line being drawn: a parallel's row or a meridian's column of the lattice, its points
     // from `first` on, their offsets projected when first needed.
     struct Line {
@@ -483,16 +483,16 @@ void ShellLattice::segment(long i, long j, bool parallel, const DirectionVector&
                 continue;
             const DirectionVector v[3] = {ends[0], centre, ends[1]};
             Spot p[3];
-            double lon[3], lat[3];
+            double lon[3], sine[3];
             for (int k = 0; k < 3; ++k) {
                 double X, Y;
-                projectKeeping(box == 1 ? mirrored(v[k]) : v[k], X, Y, lon[k], lat[k]);
+                projectKeeping(box == 1 ? mirrored(v[k]) : v[k], X, Y, lon[k], sine[k]);
                 // Off the image: its halves may lie on it.
                 if (!(std::fabs(X) < poleImageValue && std::fabs(Y) < poleImageValue))
                     return RunView::halved;
                 p[k] = boxSpot(pipeline_.boxes(), box, X, Y);
             }
-            const Piece piece(p, lon, lat, 0.5);
+            const Piece piece(p, lon, sine, 0.5);
             const double chord = std::hypot(p[2].x - p[0].x, p[2].y - p[0].y);
             if (chord > double(n1 - n0) / 2)
                 return view;
@@ -574,14 +574,14 @@ BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, dou
     out.reached = !dual_ || (box == 0 ? c[2] + radius >= -markBoundary : c[2] - radius < markBoundary);
     if (!out.reached)
         return out;
-    // Mollweide's places are made of the longitudes and latitudes kept beside them.
-    double lon[3][3]{}, lat[3][3]{};
+    // Mollweide's places are made of the longitudes and latitudes' sines kept beside them.
+    double lon[3][3]{}, sine[3][3]{};
     const double as[3] = {s.a0, (s.a0 + s.a1) / 2, s.a1}, bs[3] = {s.b0, (s.b0 + s.b1) / 2, s.b1};
     for (int ia = 0; ia < 3; ++ia)
         for (int ib = 0; ib < 3; ++ib) {
             const DirectionVector v = pipeline_.toChart(shellAt(as[ia], bs[ib]));
             double X, Y;
-            projectKeeping(box == 1 ? mirrored(v) : v, X, Y, lon[ia][ib], lat[ia][ib]);
+            projectKeeping(box == 1 ? mirrored(v) : v, X, Y, lon[ia][ib], sine[ia][ib]);
             out.at[ia][ib] = boxSpot(pipeline_.boxes(), box, X, Y);
             // The chart plane's stand-ins for what cannot be shown are no places.
             if (!(std::fabs(X) < poleImageValue && std::fabs(Y) < poleImageValue))
@@ -623,16 +623,16 @@ BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, dou
         out.margin = bent + rounding;
         return out;
     }
-    // Mollweide's places step rather than bend, but the longitudes and latitudes they are made
-    // of bend: the dots' lie in the rectangle the corners' span with that margin, where the
+    // Mollweide's places step rather than bend, but the longitudes and latitudes' sines they are
+    // made of bend: the dots' lie in the rectangle the corners' span with that margin, where the
     // block keeps clear of the seam and the poles.
     const auto second = [](double p, double q, double r) { return std::fabs(p - 2 * q + r); };
-    const double bentLon = bends(lon, second) + 1E-12, bentLat = bends(lat, second) + 1E-12;
+    const double bentLon = bends(lon, second) + 1E-12, bentSine = bends(sine, second) + 1E-12;
     const auto [lon0, lon1] = std::minmax({lon[0][0], lon[0][2], lon[2][0], lon[2][2]});
-    const auto [lat0, lat1] = std::minmax({lat[0][0], lat[0][2], lat[2][0], lat[2][2]});
-    if (clearOfTears && lat0 - bentLat > -pi / 2 && lat1 + bentLat < pi / 2 && lon0 - bentLon > -pi &&
+    const auto [sine0, sine1] = std::minmax({sine[0][0], sine[0][2], sine[2][0], sine[2][2]});
+    if (clearOfTears && sine0 - bentSine > -1 && sine1 + bentSine < 1 && lon0 - bentLon > -pi &&
         lon1 + bentLon < pi)
-        mollweideBounds(lat0 - bentLat, lat1 + bentLat, lon0 - bentLon, lon1 + bentLon, box, rounding, out);
+        mollweideBounds(sine0 - bentSine, sine1 + bentSine, lon0 - bentLon, lon1 + bentLon, box, rounding, out);
     else
         mollweideRectangle(c, radius, box, rounding, out);
     return out;
@@ -657,23 +657,26 @@ void ShellLattice::mollweideRectangle(const DirectionVector& c, double radius, i
         if (lon - spread > -pi && lon + spread < pi)
             lon0 = lon - spread, lon1 = lon + spread;
     }
-    mollweideBounds(lat0, lat1, lon0, lon1, box, rounding, out);
+    // Their sines, less and more than std::sin may stray.
+    const double sine0 = lat0 <= -pi / 2 ? -1 : std::sin(lat0) - 1E-15;
+    const double sine1 = lat1 >= pi / 2 ? 1 : std::sin(lat1) + 1E-15;
+    mollweideBounds(sine0, sine1, lon0, lon1, box, rounding, out);
 }
 
-void ShellLattice::mollweideBounds(double lat0, double lat1, double lon0, double lon1, int box, double rounding,
+void ShellLattice::mollweideBounds(double sine0, double sine1, double lon0, double lon1, int box, double rounding,
                                    BoxSketch& out) const
 {
     const ProjectionSetup& setup = records_.userProjection;
-    const double Y0 = mollweideOrdinate(lat0, setup), Y1 = mollweideOrdinate(lat1, setup);
+    const double Y0 = mollweideOrdinate(sine0, setup), Y1 = mollweideOrdinate(sine1, setup);
     // Beyond the chart plane's stand-ins nothing is told.
     if (!(std::fabs(Y0) < poleImageValue && std::fabs(Y1) < poleImageValue))
         return;
     const double S = double(setup.chartScale), y = pipeline_.boxes().y;
     const Spot low{0, y - Y0}, high{0, y - Y1};
-    const double sine0 = 2 * Y0 / S, sine1 = 2 * Y1 / S;
+    const double thetaSine0 = 2 * Y0 / S, thetaSine1 = 2 * Y1 / S;
     const auto cosine = [](double sine) { return std::sqrt(std::max(0.0, (1 - sine) * (1 + sine))); };
-    const double most = sine0 <= 0 && sine1 >= 0 ? 1 : std::max(cosine(sine0), cosine(sine1));
-    const double least = std::min(cosine(sine0), cosine(sine1));
+    const double most = thetaSine0 <= 0 && thetaSine1 >= 0 ? 1 : std::max(cosine(thetaSine0), cosine(thetaSine1));
+    const double least = std::min(cosine(thetaSine0), cosine(thetaSine1));
     const double x = pipeline_.boxes().x1 + box * pipeline_.boxes().secondBoxOffset;
     double left = HUGE_VAL, right = -HUGE_VAL;
     for (const double k : {least, most})
@@ -806,14 +809,14 @@ ShellLattice::Offsets& ShellLattice::offsets(long n)
     return offsets_[std::size_t(n - line_.first)];
 }
 
-void ShellLattice::projectKeeping(const DirectionVector& v, double& X, double& Y, double& lon, double& lat)
+void ShellLattice::projectKeeping(const DirectionVector& v, double& X, double& Y, double& lon, double& sine)
 {
     if (pipeline_.projection() != 7) {
         project(v, X, Y);
         return;
     }
     ++projected_;
-    mollweideProjection(v[0], v[1], v[2], records_.userProjection, X, Y, lon, lat);
+    mollweideProjection(v[0], v[1], v[2], records_.userProjection, X, Y, lon, sine);
 }
 
 const ShellLattice::Offsets& ShellLattice::projected(long n)
@@ -822,7 +825,7 @@ const ShellLattice::Offsets& ShellLattice::projected(long n)
     if (!o.known) {
         o.w = linePoint(n);
         o.v = pipeline_.toChart(o.w);
-        projectKeeping(o.v, o.X, o.Y, o.lon, o.lat);
+        projectKeeping(o.v, o.X, o.Y, o.lon, o.sine);
         o.known = true;
     }
     return o;
@@ -833,7 +836,7 @@ Spot ShellLattice::placeInBox(long n, int box, bool& valid)
     const Offsets& o = projected(n);
     if (box == 1 && !o.known2) {
         Offsets& m = offsets(n);
-        projectKeeping(mirrored(o.v), m.X2, m.Y2, m.lon2, m.lat2), m.known2 = true;
+        projectKeeping(mirrored(o.v), m.X2, m.Y2, m.lon2, m.sine2), m.known2 = true;
     }
     const double X = box == 0 ? o.X : o.X2, Y = box == 0 ? o.Y : o.Y2;
     // The chart plane's stand-ins for what cannot be shown are no places.
@@ -921,7 +924,7 @@ bool ShellLattice::runClearOfTears(long a, long m, long b)
 std::optional<ShellLattice::Piece> ShellLattice::linePiece(const long (&run)[3], int box)
 {
     Spot p[3];
-    double lon[3], lat[3];
+    double lon[3], sine[3];
     for (int e = 0; e < 3; ++e) {
         bool valid;
         p[e] = placeInBox(run[e], box, valid);
@@ -929,9 +932,9 @@ std::optional<ShellLattice::Piece> ShellLattice::linePiece(const long (&run)[3],
             return std::nullopt;
         const Offsets& o = offsets(run[e]);
         lon[e] = box == 0 ? o.lon : o.lon2;
-        lat[e] = box == 0 ? o.lat : o.lat2;
+        sine[e] = box == 0 ? o.sine : o.sine2;
     }
-    return Piece(p, lon, lat, double(run[1] - run[0]) / double(run[2] - run[0]));
+    return Piece(p, lon, sine, double(run[1] - run[0]) / double(run[2] - run[0]));
 }
 
 bool ShellLattice::runSettled(long a, long m, long b, bool clear)
@@ -977,19 +980,19 @@ bool ShellLattice::pieceSettled(const Piece& piece, int box, const ClearOfTears&
         k.margin = piece.bend + rounding;
         return settled(k, box);
     }
-    // Mollweide's places step rather than bend, but the chart longitudes and latitudes they are
+    // Mollweide's places step rather than bend, but the longitudes and latitudes' sines they are
     // made of bend: the dots' lie within the bend of the chord between the ends', and their
     // places in the rectangle those span.
-    const double lat0 = std::min(piece.lat[0], piece.lat[2]) - piece.bendLat;
-    const double lat1 = std::max(piece.lat[0], piece.lat[2]) + piece.bendLat;
+    const double sine0 = std::min(piece.sine[0], piece.sine[2]) - piece.bendSine;
+    const double sine1 = std::max(piece.sine[0], piece.sine[2]) + piece.bendSine;
     const double lon0 = std::min(piece.lon[0], piece.lon[2]) - piece.bendLon;
     const double lon1 = std::max(piece.lon[0], piece.lon[2]) + piece.bendLon;
     // Across the seam or round a pole the longitudes do not bend.
-    if (!(lat0 > -pi / 2 && lat1 < pi / 2 && lon0 > -pi && lon1 < pi))
+    if (!(sine0 > -1 && sine1 < 1 && lon0 > -pi && lon1 < pi))
         return false;
     BoxSketch k;
     k.reached = true;
-    mollweideBounds(lat0, lat1, lon0, lon1, box, rounding, k);
+    mollweideBounds(sine0, sine1, lon0, lon1, box, rounding, k);
     return settled(k, box);
 }
 

@@ -681,8 +681,57 @@ TEST(Projection, MollweidePlacesAreTheDigitSearchsToTheBit) {
     }
 }
 
-// The bounds of Mollweide's places take Y from a latitude alone: it is DISPXY's Y of a direction
-// of that latitude, whatever its longitude, and it never falls as the latitude rises.
+// Where the search's last digit changes, a place that the sine of its latitude only nearly tells
+// is the digit search's too: found by halving between two latitudes of other places, then tried
+// a few ulps either side, at other longitudes and lengths of the direction.
+TEST(Projection, MollweidePlacesAtTheSearchsStepsAreItsToTheBit) {
+    std::mt19937 random(73);
+    std::uniform_real_distribution<double> anyLatitude(-1.5, 1.5), anyLongitude(-pi, pi), anyLength(0.2, 5e4);
+    for (const float scale : {320.0f, 5000.0f, 36000.0f}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        ProjectionSetup setup = plainSetup();
+        setup.chartScale = scale;
+        const auto place = [&](double lat, double lon, double size, double& X, double& Y, double& expectedX,
+                               double& expectedY) {
+            const double x = size * std::sin(lat), y = size * std::cos(lat) * std::sin(lon),
+                         z = size * std::cos(lat) * std::cos(lon);
+            DISPXY(x, y, z, 7, X, Y, setup);
+            digitSearchMollweide(x, y, z, scale, expectedX, expectedY);
+        };
+        int steps = 0;
+        for (int trial = 0; trial < 200; ++trial) {
+            double low = anyLatitude(random), high = low + 0.01, X, Y, lowY, highY, ex, ey;
+            place(low, 0, 1, X, lowY, ex, ey);
+            place(high, 0, 1, X, highY, ex, ey);
+            if (lowY == highY)
+                continue;
+            while (std::nextafter(low, high) < high) {
+                const double middle = low + (high - low) / 2;
+                if (middle <= low || middle >= high)
+                    break;
+                double middleY;
+                place(middle, 0, 1, X, middleY, ex, ey);
+                (middleY == lowY ? low : high) = middle;
+            }
+            ++steps;
+            double lat = low;
+            for (int k = 0; k < 20; ++k)
+                lat = std::nextafter(lat, -HUGE_VAL);
+            for (int k = 0; k < 40; ++k, lat = std::nextafter(lat, HUGE_VAL))
+                for (int n = 0; n < 4; ++n) {
+                    double expectedX, expectedY;
+                    place(lat, anyLongitude(random), anyLength(random), X, Y, expectedX, expectedY);
+                    ASSERT_EQ(X, expectedX) << lat;
+                    ASSERT_EQ(Y, expectedY) << lat;
+                }
+        }
+        EXPECT_GT(steps, 50);
+    }
+}
+
+// The bounds of Mollweide's places take Y from the sine of a latitude alone: it is DISPXY's Y of a
+// direction of that latitude, whatever its longitude, and it never falls as the sine rises. The
+// sine a place comes with is the latitude's to within 1E-15.
 TEST(Projection, MollweidesOrdinateIsItsPlacesY) {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> anyLongitude(-pi, pi);
@@ -695,13 +744,16 @@ TEST(Projection, MollweidesOrdinateIsItsPlacesY) {
             const double latitude = i * (pi / 2) / 20000, longitude = anyLongitude(random);
             const double x = std::sin(latitude), y = std::cos(latitude) * std::sin(longitude),
                          z = std::cos(latitude) * std::cos(longitude);
-            double X, Y, placedX, placedY, lon, lat;
+            double X, Y, placedX, placedY, lon, sine, zenithLon, zenithLat, r;
             DISPXY(x, y, z, 7, X, Y, setup);
-            mollweideProjection(x, y, z, setup, placedX, placedY, lon, lat);
+            mollweideProjection(x, y, z, setup, placedX, placedY, lon, sine);
+            ZENITH(z, y, x, zenithLon, zenithLat, r);
             ASSERT_EQ(placedX, X) << latitude;
             ASSERT_EQ(placedY, Y) << latitude;
-            ASSERT_EQ(mollweideOrdinate(lat, setup), Y) << latitude;
-            const double ordinate = mollweideOrdinate(latitude, setup);
+            ASSERT_EQ(lon, zenithLon) << latitude;
+            ASSERT_NEAR(sine, std::sin(zenithLat), 1E-15) << latitude;
+            ASSERT_EQ(mollweideOrdinate(std::sin(zenithLat), setup), Y) << latitude;
+            const double ordinate = mollweideOrdinate(std::sin(latitude), setup);
             ASSERT_GE(ordinate, previous) << latitude;
             previous = ordinate;
         }
