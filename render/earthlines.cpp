@@ -184,6 +184,10 @@ double tearDistance(ProjectionKind kind, const DirectionVector& c)
 
 DirectionVector mirrored(const DirectionVector& v) { return {v[0], -v[1], -v[2]}; }
 
+// The most arc minutes of latitude or longitude across which three places tell how the lines
+// bend: a line once round the Earth may come back to where it started.
+constexpr double evenBend = 900;
+
 // A block of fewer points than this is drawn rather than judged.
 constexpr long fewPoints = 16;
 // Fewer points than this to a pixel of a block's image: its lines, walked in runs that pass over
@@ -625,12 +629,13 @@ BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, dou
     }
     // Mollweide's places step rather than bend, but the longitudes and latitudes' sines they are
     // made of bend: the dots' lie in the rectangle the corners' span with that margin, where the
-    // block keeps clear of the seam and the poles.
+    // block keeps clear of the seam and the poles and is small enough to bend evenly across.
     const auto second = [](double p, double q, double r) { return std::fabs(p - 2 * q + r); };
     const double bentLon = bends(lon, second) + 1E-12, bentSine = bends(sine, second) + 1E-12;
     const auto [lon0, lon1] = std::minmax({lon[0][0], lon[0][2], lon[2][0], lon[2][2]});
     const auto [sine0, sine1] = std::minmax({sine[0][0], sine[0][2], sine[2][0], sine[2][2]});
-    if (clearOfTears && sine0 - bentSine > -1 && sine1 + bentSine < 1 && lon0 - bentLon > -pi &&
+    if (clearOfTears && s.a1 - s.a0 <= evenBend && s.b1 - s.b0 <= evenBend && sine0 - bentSine > -1 &&
+        sine1 + bentSine < 1 && lon0 - bentLon > -pi &&
         lon1 + bentLon < pi)
         mollweideBounds(sine0 - bentSine, sine1 + bentSine, lon0 - bentLon, lon1 + bentLon, box, rounding, out);
     else
@@ -891,7 +896,7 @@ void ShellLattice::drawLine(bool parallel, long index, long first, long last)
         if (b - a <= 1)
             return;
         const long m = a + (b - a) / 2;
-        if (b - a > 2 && runSettled(a, m, b, clear))
+        if (b - a > 2 && 3 * (b - a) <= evenBend && runSettled(a, m, b, clear))
             return;
         point(m);
         self(self, a, m);
@@ -939,11 +944,13 @@ std::optional<ShellLattice::Piece> ShellLattice::linePiece(const long (&run)[3],
 
 bool ShellLattice::runSettled(long a, long m, long b, bool clear)
 {
-    const RunCap cap = runCap(a, m, b);
     const long run[3] = {a, m, b};
     for (int box = 0; box < (dual_ ? 2 : 1); ++box) {
-        if (!reaches(cap.centre, cap.radius, box))
-            continue;
+        if (dual_) {
+            const RunCap cap = runCap(a, m, b);
+            if (!reaches(cap.centre, cap.radius, box))
+                continue;
+        }
         // Mostly the middle's pixel tells at once.
         bool valid;
         if (!pixelSettled(placeInBox(m, box, valid), box))

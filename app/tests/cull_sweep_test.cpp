@@ -3,6 +3,7 @@
 // tool's command line that draws its chart again.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -30,6 +31,28 @@ TEST(CullSweep, CulledEqualsWhole)
         EXPECT_EQ(r.differing, 0) << r.differing << " pixels differ at x " << r.x0 << "-" << r.x1 << " y " << r.y0
                                   << "-" << r.y1 << ": " << sweep::reproduceCommand(chart) << "\n"
                                   << sweep::describe(chart) << "\nview drawn " << r.view;
+    }
+}
+
+// Charts that a wider sweep found to differ, each with what made it differ.
+TEST(CullSweep, ChartsThatOnceDifferedAgree)
+{
+    struct Case {
+        std::uint64_t seed;
+        const char* family;
+        long index;
+        const char* what;
+    };
+    const Case cases[] = {
+        {4242, "earth-lines", 409, "Mollweide's whole Earth from 84000 km: a block once round it comes back"},
+    };
+    sweep::Sweeper sweeper;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const sweep::Chart chart = sweep::makeChart(c.seed, c.index, sweep::familyByName(c.family));
+        const sweep::Outcome r = sweeper.run(chart);
+        EXPECT_TRUE(r.drawn) << r.alert;
+        EXPECT_EQ(r.differing, 0) << r.differing << " pixels differ: " << sweep::reproduceCommand(chart);
     }
 }
 
