@@ -324,7 +324,7 @@ private:
     // The dot of the line's point n and those of its segment to the next.
     void point(long n);
 
-    // The drawing of one block, its lattice points' offsets projected when first needed.
+    // A point of the line being drawn, projected when first needed.
     struct Offsets {
         DirectionVector w, v;                         // the point's vector and chart vector
         double X = 0, Y = 0, lon = 0, sine = 0;      // first box; Mollweide's longitude, latitude's sine
@@ -634,8 +634,8 @@ BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, dou
     const double bentLon = bends(lon, second) + 1E-12, bentSine = bends(sine, second) + 1E-12;
     const auto [lon0, lon1] = std::minmax({lon[0][0], lon[0][2], lon[2][0], lon[2][2]});
     const auto [sine0, sine1] = std::minmax({sine[0][0], sine[0][2], sine[2][0], sine[2][2]});
-    if (clearOfTears && s.a1 - s.a0 <= evenBend && s.b1 - s.b0 <= evenBend && sine0 - bentSine > -1 &&
-        sine1 + bentSine < 1 && lon0 - bentLon > -pi &&
+    const bool even = s.a1 - s.a0 <= evenBend && s.b1 - s.b0 <= evenBend;
+    if (clearOfTears && even && sine0 - bentSine > -1 && sine1 + bentSine < 1 && lon0 - bentLon > -pi &&
         lon1 + bentLon < pi)
         mollweideBounds(sine0 - bentSine, sine1 + bentSine, lon0 - bentLon, lon1 + bentLon, box, rounding, out);
     else
