@@ -264,6 +264,14 @@ private:
     // have sines [sine0, sine1] and whose longitudes lie in [lon0, lon1], in a box.
     void mollweideBounds(double sine0, double sine1, double lon0, double lon1, int box, double rounding,
                          BoxSketch& out) const;
+    // Whether every direction within `radius` km of the chart vector c (in a box's own frame)
+    // keeps clear of where the projection's image tears.
+    bool clearOfTearsWithin(const DirectionVector& c, double radius) const
+    {
+        const double distance = length(c);
+        return radius < distance &&
+               std::asin(radius / distance) * (1 + 1E-9) + 1E-12 < tearDistance(pipeline_.projection(), c);
+    }
     // Whether every dot of a sketched span would fall on a pixel it cannot change.
     bool settled(const BoxSketch& sketch, int box) const;
 
@@ -424,7 +432,7 @@ void ShellLattice::plot(const DirectionVector& v, double X, double Y)
     // -markBoundary up into the first, within the limits.
     if (dual_ && v[2] < markBoundary) {
         double X2, Y2;
-        project({v[0], -v[1], -v[2]}, X2, Y2);
+        project(mirrored(v), X2, Y2);
         boxes_[1].plotDot(pipeline_.pixelX(X2, 1), pipeline_.pixelY(Y2), colour_);
     }
     if (!(dual_ && v[2] < -markBoundary) && pipeline_.withinLimits(X, Y))
@@ -501,12 +509,7 @@ void ShellLattice::segment(long i, long j, bool parallel, const DirectionVector&
             if (chord > double(n1 - n0) / 2)
                 return view;
             crowded = true;
-            const auto clearOfTears = [&] {
-                const DirectionVector c = box == 1 ? mirrored(centre) : centre;
-                const double distance = length(c);
-                return radius < distance && std::asin(radius / distance) * (1 + 1E-9) + 1E-12 <
-                                                tearDistance(pipeline_.projection(), c);
-            };
+            const auto clearOfTears = [&] { return clearOfTearsWithin(box == 1 ? mirrored(centre) : centre, radius); };
             if (!pieceSettled(piece, box, clearOfTears))
                 return RunView::halved;
         }
@@ -575,7 +578,7 @@ BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, dou
     BoxSketch out;
     // Dual-Box: the chart z of every point lies within the radius of the centre's.
     DirectionVector c = pipeline_.toChart(centre);
-    out.reached = !dual_ || (box == 0 ? c[2] + radius >= -markBoundary : c[2] - radius < markBoundary);
+    out.reached = reaches(c, radius, box);
     if (!out.reached)
         return out;
     // Mollweide's places are made of the longitudes and latitudes' sines kept beside them.
@@ -603,9 +606,7 @@ BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, dou
         c = mirrored(c);
     // Where the image tears, at a seam or at the centre's opposite, the places need not bound
     // the dots between them.
-    const double distance = length(c);
-    const bool clearOfTears = radius < distance && std::asin(radius / distance) * (1 + 1E-9) + 1E-12 <
-                                                       tearDistance(pipeline_.projection(), c);
+    const bool clearOfTears = clearOfTearsWithin(c, radius);
     // The dots lie within twice the error that the span's second differences give the bilinear
     // patch through its corners, and that patch lies in their hull.
     const auto bends = [](const auto& at, const auto& bend) {
@@ -916,13 +917,9 @@ ShellLattice::RunCap ShellLattice::runCap(long a, long m, long b)
 bool ShellLattice::runClearOfTears(long a, long m, long b)
 {
     const RunCap cap = runCap(a, m, b);
-    for (int box = 0; box < (dual_ ? 2 : 1); ++box) {
-        const DirectionVector c = box == 1 ? mirrored(cap.centre) : cap.centre;
-        const double distance = length(c);
-        if (!(cap.radius < distance) ||
-            std::asin(cap.radius / distance) * (1 + 1E-9) + 1E-12 >= tearDistance(pipeline_.projection(), c))
+    for (int box = 0; box < (dual_ ? 2 : 1); ++box)
+        if (!clearOfTearsWithin(box == 1 ? mirrored(cap.centre) : cap.centre, cap.radius))
             return false;
-    }
     return true;
 }
 
