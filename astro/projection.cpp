@@ -802,11 +802,14 @@ DirectionCap rectangleCap(ProjectionKind prj, const ProjectionSetup& setup, doub
     const double S = setup.chartScale;
     // The same few pixels for the rounding of the images as projectionReach.
     const double X1 = halfWidth + 4, X0 = -X1, Y0 = centreY - halfHeight - 4, Y1 = centreY + halfHeight + 4;
-    // The marks of what a projection cannot show lie on the lines +-12000 and +-16000.
+    // The marks of what a projection cannot show lie on the lines +-12000 and +-16000. The
+    // cylindrical projections mark nothing but the Mercator and Miller poles, on the lines
+    // +-12000: a rectangle holding one of those takes in its pole.
     const auto holdsMark = [&](double mark) { return Y0 <= mark && mark <= Y1; };
+    const bool cylindrical = prj == 4 || prj == 11 || prj == 12 || prj == 14;
     if (centreY == 0 || !(S > 0) || !std::isfinite(S) || !(X1 < poleImageValue) ||
-        holdsMark(-offChartValue) || holdsMark(-poleImageValue) || holdsMark(poleImageValue) ||
-        holdsMark(offChartValue))
+        (!cylindrical && (holdsMark(-offChartValue) || holdsMark(-poleImageValue) || holdsMark(poleImageValue) ||
+                          holdsMark(offChartValue))))
         return centred;
     if (prj < 1 || prj > 15)
         prj = 1;
@@ -834,6 +837,11 @@ DirectionCap rectangleCap(ProjectionKind prj, const ProjectionSetup& setup, doub
             return prj == 11 ? pi * Y / S : prj == 14 ? asinClamped(pi * Y / S) : mercatorLatitude(Y, S, prj == 12);
         };
         b = {Axis::up, lat(Y0), lat(Y1), pi * X0 / S, pi * X1 / S};
+        // Every latitude past the pole's limit is marked on the pole's line.
+        if ((prj == 4 || prj == 12) && holdsMark(poleImageValue))
+            b.lat0 = std::min(b.lat0, poleLatitudeLimit), b.lat1 = pi / 2;
+        if ((prj == 4 || prj == 12) && holdsMark(-poleImageValue))
+            b.lat0 = -pi / 2, b.lat1 = std::max(b.lat1, -poleLatitudeLimit);
         break;
     }
     case 5: b = {Axis::right, mercatorLatitude(X0, S, false), mercatorLatitude(X1, S, false), pi * Y0 / S, pi * Y1 / S}; break;

@@ -524,7 +524,8 @@ TEST(Projection, NothingBeyondTheCapImagesInsideAnOffCentreRectangle) {
     };
     // Beyond 12000 the rectangle may hold the marks of what cannot be shown, or lie off the image.
     const Rectangle rectangles[] = {{192, 96, 150},    {192, 96, -150},  {600, 150, 2500}, {600, 300, -7000},
-                                    {60, 60, 11000},   {192, 192, 500},  {600, 300, 12100}, {600, 300, 61000},
+                                    {60, 60, 11000},   {192, 192, 500},  {600, 300, 12100}, {600, 300, -12100},
+                                    {600, 300, 61000},
                                     {192, 96, -250000}, {500, 250, 250}, {500, 250, 750}};
     // `shrinks`: far enough off the centre, at the larger scales, the cap is well under the
     // centre's reach over the offset.
@@ -572,6 +573,11 @@ TEST(Projection, NothingBeyondTheCapImagesInsideAnOffCentreRectangle) {
                         EXPECT_LT(cap.angle, 0.75 * projectionReach(prj, setup, r.halfWidth,
                                                                     r.halfHeight + std::fabs(r.centreY)));
                     }
+                }
+                // The Mercator and Miller poles' line held, the cap takes in the pole and little else.
+                if ((prj == 4 || prj == 12) && scale >= 32000.0f && std::fabs(r.centreY) == 12100) {
+                    EXPECT_LT(cap.angle, 0.5 * projectionReach(prj, setup, r.halfWidth,
+                                                               r.halfHeight + std::fabs(r.centreY)));
                 }
                 if (cap.angle >= pi)
                     continue;
