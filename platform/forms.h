@@ -331,6 +331,23 @@ public:
     };
     // Dispatches pending window events; long handlers call it between their steps.
     void pumpEvents();
+    // For a loop whose steps are too short to pump at each: pumpEvents() once the last pump lies
+    // pumpInterval behind; otherwise only a look at the clock.
+    void pumpEventsWhenDue();
+    static constexpr double pumpInterval = 0.02;   // seconds
+
+    // How the drawings kept the windows alive since the last reset: the pumps inside them and the
+    // longest stretch without one, from a drawing's start to its first pump, between two pumps
+    // and from its last pump to its end, in seconds. For the benchmarks.
+    struct PumpRecord {
+        long pumps = 0;
+        double longestGap = 0;
+    };
+    PumpRecord pumpRecord() const;
+    void resetPumpRecord();
+    // The clock the pumps are timed by, seconds from any fixed start: the steady clock unless a
+    // test gives its own.
+    void setPumpClock(std::function<double()> clock);
 
     // Shut-down. shutDown() runs the save step, then the exit step, once per run (later calls
     // return at once), and does not return to its caller when a drawing runs. Closing the main

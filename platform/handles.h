@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QSize>
 
+#include <algorithm>
 #include <map>
 #include <exception>
 #include <memory>
@@ -75,6 +76,16 @@ struct Ui::Impl {
     std::unique_ptr<Dialogs> dialogs;
     bool drawing = false;
     bool shutDownStarted = false;
+    std::function<double()> pumpClock;
+    double lastPump = 0;    // the clock at the last pump, or at the drawing's start
+    Ui::PumpRecord pumps;
+    // A stretch without a pump ends now: in a drawing, it is counted.
+    void endStretch(double now)
+    {
+        if (drawing)
+            pumps.longestGap = std::max(pumps.longestGap, now - lastPump);
+        lastPump = now;
+    }
     std::function<void()> save;
     std::function<void(int)> exit;
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -19,6 +20,9 @@ using namespace detail;
 Ui::Ui() : impl_(std::make_unique<Impl>())
 {
     impl_->owner = this;
+    impl_->pumpClock = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
     ensureApplication();
     QApplication::setQuitOnLastWindowClosed(false);
     // Controls without a font of their own read as the forms' usual 9-point sans serif.
@@ -142,18 +146,52 @@ Dialogs& Ui::dialogs()
 
 void Ui::setDialogs(std::unique_ptr<Dialogs> dialogs) { impl_->dialogs = std::move(dialogs); }
 
-void Ui::alert(std::string_view message) { dialogs().alert(message); }
+void Ui::alert(std::string_view message)
+{
+    // The box serves the windows' events while it waits for its answer.
+    impl_->endStretch(impl_->pumpClock());
+    dialogs().alert(message);
+    impl_->lastPump = impl_->pumpClock();
+}
 
 bool Ui::drawing() const { return impl_->drawing; }
 
 Ui::DrawingScope::DrawingScope(Ui& ui) : ui_(ui), was_(ui.impl_->drawing)
 {
+    if (!was_)
+        ui.impl_->lastPump = ui.impl_->pumpClock();
     ui.impl_->drawing = true;
 }
 
-Ui::DrawingScope::~DrawingScope() { ui_.impl_->drawing = was_; }
+Ui::DrawingScope::~DrawingScope()
+{
+    if (!was_)
+        ui_.impl_->endStretch(ui_.impl_->pumpClock());
+    ui_.impl_->drawing = was_;
+}
 
-void Ui::pumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void Ui::pumpEvents()
+{
+    Impl& d = *impl_;
+    d.endStretch(d.pumpClock());
+    if (d.drawing)
+        ++d.pumps.pumps;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // The stretch the handlers it ran took is theirs, not the loop's.
+    d.lastPump = d.pumpClock();
+}
+
+void Ui::pumpEventsWhenDue()
+{
+    if (impl_->pumpClock() - impl_->lastPump >= pumpInterval)
+        pumpEvents();
+}
+
+Ui::PumpRecord Ui::pumpRecord() const { return impl_->pumps; }
+
+void Ui::resetPumpRecord() { impl_->pumps = {}; }
+
+void Ui::setPumpClock(std::function<double()> clock) { impl_->pumpClock = std::move(clock); }
 
 void Ui::setShutdownSave(std::function<void()> save) { impl_->save = std::move(save); }
 void Ui::setExit(std::function<void(int)> exit) { impl_->exit = std::move(exit); }

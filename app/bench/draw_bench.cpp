@@ -12,6 +12,7 @@
 
 #include "app/bench/bench_program.h"
 #include "app/program.h"
+#include "app/sweep/cull_sweep.h"
 #include "astro/linefile.h"
 #include "astro/starlist.h"
 #include "astro/vectors.h"
@@ -64,16 +65,26 @@ double statusBytes(const std::string& field) {
 // Starts the peak (VmHWM) afresh at the present resident size.
 void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
+// The longest stretch the timed drawings left the windows without their events, which the
+// drawings must keep under 100 ms, and how often a drawing served them. Reset before the timing.
+void pumpCounters(benchmark::State& state, const Program& program) {
+    const Ui::PumpRecord r = program.ui.pumpRecord();
+    state.counters["longestPumpGapMs"] = r.longestGap * 1e3;
+    state.counters["pumpsPerDraw"] = double(r.pumps) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
 // DRAW once for the chart's bitmap, then DRAWINGIMG alone over it: with the star lists kept
 // parsed, as every drawing after the first finds them, or read anew as the first one does.
 void drawing(benchmark::State& state, Chart chart, bool listsKept) {
     const auto program = makeProgram();
     drawChart(*program, chart);
+    program->ui.resetPumpRecord();
     for (auto _ : state) {
         if (!listsKept)
             program->starLists.clear();
         benchmark::DoNotOptimize(DRAWINGIMG(*program));
     }
+    pumpCounters(state, *program);
     std::filesystem::remove_all(program->folder);
 }
 
@@ -86,8 +97,10 @@ void drawButton(benchmark::State& state, Chart chart) {
     const double resting = statusBytes("VmRSS");
     resetPeakMemory();
     drawChart(*program, chart);
+    program->ui.resetPumpRecord();
     for (auto _ : state)
         program->ui.userClick("BUTTON1");
+    pumpCounters(state, *program);
     const double bitmapBytes = double(program->chartBitmap.image().sizeInBytes());
     state.counters["restingMB"] = resting / 1e6;
     state.counters["bitmapMB"] = bitmapBytes / 1e6;
@@ -109,8 +122,10 @@ void earthMap(benchmark::State& state) {
     const auto program = makeProgram();
     program->ui.userClick("RADIO105");
     program->ui.userClick("BUTTON1");
+    program->ui.resetPumpRecord();
     for (auto _ : state)
         benchmark::DoNotOptimize(DRAWINGIMG(*program));
+    pumpCounters(state, *program);
     std::filesystem::remove_all(program->folder);
 }
 
@@ -124,8 +139,10 @@ void moonPath(benchmark::State& state, const char* magnification, const char* la
     program->ui.userType("EDIT75", magnification);
     program->ui.userMenu(menu);
     program->ui.userClick("BUTTON1");
+    program->ui.resetPumpRecord();
     for (auto _ : state)
         benchmark::DoNotOptimize(DRAWINGIMG(*program));
+    pumpCounters(state, *program);
     state.counters["magnification"] = program->chartView.magnification;
     if (program->chartView.dualBox == 1 && program->chartOptions.moonLineMode >= 2)
         state.counters["positions"] = 30 * moonPathPointsPerDay(program->userProjection.chartScale);
@@ -135,8 +152,10 @@ void moonPath(benchmark::State& state, const char* magnification, const char* la
 // Times DRAW of the chart the fields hold, shows the magnification it drew (a close-up can be
 // capped) and removes the program's folder.
 void drawCloseUp(benchmark::State& state, Program& program) {
+    program.ui.resetPumpRecord();
     for (auto _ : state)
         benchmark::DoNotOptimize(DRAWINGIMG(program));
+    pumpCounters(state, program);
     state.counters["magnification"] = program.chartView.magnification;
     std::filesystem::remove_all(program.folder);
 }
@@ -199,12 +218,14 @@ void earthLines(benchmark::State& state, const char* height, const char* elevati
     program->ui.userClick("BUTTON1");
     // Each drawing starts, as DRAW starts it, on a bitmap cleared to the background: over the
     // last picture the lines would find their pixels set already.
+    program->ui.resetPumpRecord();
     for (auto _ : state) {
         state.PauseTiming();
         program->chartBitmap.clear(program->chartOptions.whiteBackground * 15);
         state.ResumeTiming();
         benchmark::DoNotOptimize(DRAWINGIMG(*program));
     }
+    pumpCounters(state, *program);
     std::filesystem::remove_all(program->folder);
 }
 
@@ -219,8 +240,10 @@ void horizonAtTheBottom(benchmark::State& state) {
     program->ui.userType("EDIT75", "16113");
     program->ui.userType("EDIT13", "-5");
     program->ui.userClick("BUTTON1");
+    program->ui.resetPumpRecord();
     for (auto _ : state)
         benchmark::DoNotOptimize(DRAWINGIMG(*program));
+    pumpCounters(state, *program);
     std::filesystem::remove_all(program->folder);
 }
 
@@ -248,19 +271,117 @@ void numberedHorizontalGrid(benchmark::State& state, const char* magnification) 
     drawCloseUp(state, *program);
 }
 
+// A chart the culled-against-whole sweep found slow, set up as the sweep sets it up, at size
+// 1000, with its fields as the sweep typed them.
+void sweptChart(benchmark::State& state, sweep::Chart chart) {
+    chart.size = 1000;
+    sweep::Sweeper sweeper;
+    sweeper.run(chart, false);
+    drawCloseUp(state, sweeper.program());
+}
+
+// A sky chart in Dual-Box with only the horizon circle ("Elavation=0 Only"), numbered, and the
+// equatorial grid's numbering switched on: the circle runs along the rim between the boxes.
+sweep::Chart numberedHorizonDualBox(int projection, const char* magnification) {
+    sweep::Chart c;
+    c.layout = 3;
+    c.projection = projection;
+    c.magnification = std::stod(magnification);
+    c.zenithStep = 1;
+    c.zenithNumbers = c.equatorNumbers = 1;
+    return c;
+}
+
+sweep::Chart horizonMollweideMag3488() {
+    sweep::Chart c = numberedHorizonDualBox(7, "3488.39117");
+    c.viewFrame = 4, c.viewLongitude = 252.639502, c.viewLatitude = -50.0548465;
+    c.place = 4, c.vertical = 1;
+    c.observerLongitude = 140.706, c.observerLatitude = -12.5507, c.zoneHours = 0;
+    c.year = 2277, c.month = 9, c.day = 18, c.hour = 6, c.minute = 6;
+    c.magnitudeLimit = 6.5f, c.constellationLines = 1, c.eclipticEquinox = 4, c.equatorEquinox = 1;
+    c.sunMode = 1, c.moonMode = 2, c.antisunMode = 2, c.planetMode = 2;
+    return c;
+}
+
+sweep::Chart horizonMollweideMag9287() {
+    sweep::Chart c = numberedHorizonDualBox(7, "9286.92058");
+    c.viewFrame = 4, c.viewLongitude = 5.01151738, c.viewLatitude = -64.8784706;
+    c.place = 4, c.vertical = 1;
+    c.observerLongitude = 58.8167, c.observerLatitude = -58.2388, c.zoneHours = 0;
+    c.year = 1992, c.month = 11, c.day = 18, c.hour = 23, c.minute = 46;
+    c.magnitudeLimit = 4.5f, c.constellationLines = 0, c.eclipticEquinox = 1, c.equatorEquinox = 1;
+    c.sunMode = 3, c.moonMode = 1, c.antisunMode = 1, c.planetMode = 1, c.aberration = 0;
+    return c;
+}
+
+// With the ecliptic, not numbered.
+sweep::Chart horizonAitoffMag2E8() {
+    sweep::Chart c = numberedHorizonDualBox(15, "199513609");
+    c.eclipticStep = 1;
+    c.viewFrame = 0, c.viewLongitude = 261.491647, c.viewLatitude = 51.483431;
+    c.place = 1, c.vertical = 5;
+    c.observerLongitude = -152.7698, c.observerLatitude = -23.2311, c.zoneHours = 5;
+    c.year = 1962, c.month = 12, c.day = 14, c.hour = 0, c.minute = 17;
+    c.magnitudeLimit = 9.5f, c.constellationLines = 1, c.eclipticEquinox = 1, c.equatorEquinox = 2;
+    c.sunMode = 2, c.moonMode = 1, c.antisunMode = 2, c.planetMode = 1;
+    return c;
+}
+
+// The Moon's track with parallax (mode 3) aimed near the Moon, with the horizon at the bottom
+// of the box and everything under it shown.
+sweep::Chart parallaxTrackHorizonAtBottom() {
+    sweep::Chart c;
+    c.moonLine = 3;
+    c.place = 3;
+    c.magnitudeLimit = 0;
+    c.sunMode = 1, c.moonMode = 1, c.antisunMode = 0, c.planetMode = 0;
+    return c;
+}
+
+// From the north pole in 2537, Mollweide, one box.
+sweep::Chart trackFromThePole() {
+    sweep::Chart c = parallaxTrackHorizonAtBottom();
+    c.layout = 1, c.projection = 7, c.magnification = 179.692444, c.vertical = 1;
+    c.viewFrame = 0, c.viewLongitude = 325.447738, c.viewLatitude = -9.71557624;
+    c.observerLongitude = -67.2416, c.observerLatitude = 90, c.zoneHours = -1;
+    c.year = 2537, c.month = 12, c.day = 28, c.hour = 1, c.minute = 31;
+    c.underHorizonDepth = 1.1f;
+    return c;
+}
+
+// From 492 km up in 2817, projection 6, half Height, on white.
+sweep::Chart trackFrom492km() {
+    sweep::Chart c = parallaxTrackHorizonAtBottom();
+    c.layout = 2, c.projection = 6, c.magnification = 61.6229921, c.vertical = 2;
+    c.viewFrame = 0, c.viewLongitude = 312.599907, c.viewLatitude = 19.9817767;
+    c.observerLongitude = -77.0965, c.observerLatitude = -35.6064, c.observerMetres = 492420, c.zoneHours = 0;
+    c.year = 2817, c.month = 4, c.day = 15, c.hour = 20, c.minute = 27;
+    c.whiteBackground = 1;
+    return c;
+}
+
 // DRAW at size 9999 with the coordinates from the centre drawn as Grids(2), right after a DRAW at
 // the default size: the first drawing at the new size, its bitmap made anew.
 void centreGridsFirstDrawAtSize9999(benchmark::State& state) {
     const auto program = makeProgram();
     program->chartOptions.centerCoordsMode = 2;
+    Ui::PumpRecord atSize9999;
     for (auto _ : state) {
         state.PauseTiming();
         program->ui.userType("EDIT1", "320");
         program->ui.userClick("BUTTON1");
         program->ui.userType("EDIT1", "9999");
+        program->ui.resetPumpRecord();
         state.ResumeTiming();
         program->ui.userClick("BUTTON1");
+        state.PauseTiming();
+        const Ui::PumpRecord r = program->ui.pumpRecord();
+        atSize9999.pumps += r.pumps;
+        atSize9999.longestGap = std::max(atSize9999.longestGap, r.longestGap);
+        state.ResumeTiming();
     }
+    state.counters["longestPumpGapMs"] = atSize9999.longestGap * 1e3;
+    state.counters["pumpsPerDraw"] = double(atSize9999.pumps) / double(state.iterations());
     std::filesystem::remove_all(program->folder);
 }
 
@@ -351,6 +472,21 @@ BENCHMARK_CAPTURE(constellationLinesCloseUp, DualBoxMag2.3E8, "2.3E8")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(numberedHorizontalGrid, DualBoxNumberedHorizontalMag23000, "23000")
     ->Name("grids/DualBoxNumberedHorizontalMag23000")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sweptChart, NumberedHorizonDualBoxMollweideMag3488, horizonMollweideMag3488())
+    ->Name("grids/NumberedHorizonDualBoxMollweideMag3488")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sweptChart, NumberedHorizonDualBoxMollweideMag9287, horizonMollweideMag9287())
+    ->Name("grids/NumberedHorizonDualBoxMollweideMag9287")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sweptChart, NumberedHorizonDualBoxAitoffMag2E8, horizonAitoffMag2E8())
+    ->Name("grids/NumberedHorizonDualBoxAitoffMag2E8")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sweptChart, ParallaxTrackHorizonAtBottomFromThePole, trackFromThePole())
+    ->Name("moonPath/ParallaxTrackHorizonAtBottomFromThePole")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sweptChart, ParallaxTrackHorizonAtBottomFrom492km, trackFrom492km())
+    ->Name("moonPath/ParallaxTrackHorizonAtBottomFrom492km")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(centreGridsFirstDrawAtSize9999)
     ->Name("drawing/centreGridsSize9999")

@@ -396,6 +396,42 @@ TEST_F(SmallProgram, DrawingRefusesWhatWouldReadHalfBuiltState)
     EXPECT_EQ(ran, (std::vector<std::string>{"menu", "menu", "draw"}));
 }
 
+TEST_F(SmallProgram, PumpRecordKeepsTheLongestStretchOfADrawingWithoutEvents)
+{
+    double now = 0;
+    ui.setPumpClock([&] { return now; });
+    ui.pumpEvents();   // outside a drawing: not counted
+    now = 5;
+    {
+        Ui::DrawingScope drawing(ui);
+        now += 0.03;
+        ui.pumpEvents();
+        now += 0.01;
+        ui.pumpEventsWhenDue();   // not due yet
+        now += 0.015;
+        ui.pumpEventsWhenDue();
+        // A handler the pump runs takes its own time, not the drawing's.
+        QTimer::singleShot(0, [&] { now += 3; });
+        now += 0.01;
+        ui.pumpEvents();
+        now += 0.07;
+        {
+            Ui::DrawingScope nested(ui);
+            now += 0.01;
+        }
+        now += 0.01;
+        ui.alert("The Direction is under the Horizen.");   // the box serves events while it waits
+        now += 0.05;
+    }
+    now += 10;
+    ui.pumpEvents();
+    EXPECT_EQ(ui.pumpRecord().pumps, 3);
+    EXPECT_NEAR(ui.pumpRecord().longestGap, 0.09, 1E-9);
+    ui.resetPumpRecord();
+    EXPECT_EQ(ui.pumpRecord().pumps, 0);
+    EXPECT_EQ(ui.pumpRecord().longestGap, 0);
+}
+
 TEST_F(SmallProgram, ShutDownInsideADrawingSavesAndDoesNotReturn)
 {
     int saved = 0;
