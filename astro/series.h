@@ -97,6 +97,20 @@ double sumSeriesSection(const SeriesSection& section, const SeriesArguments& v, 
 // file's distance unit.
 DirectionVector seriesPosition(const SeriesFile& series, const SeriesArguments& v);
 
+// How far the position a parsed series gives (seriesPosition, in the file's distance unit) can
+// move between any two instants of [first, last], dynamical-time day numbers: at most
+// perDay x |days between them| + beyond. perDay bounds the speed of the series' exact sum over
+// the span, its rates taken at the span's largest |T|; `beyond` holds what no speed covers: the
+// jumps where an element that a term takes by a fractional multiple turns past 360 degrees (the
+// polynomial rows do, far from J2000), and the rounding of every sum, which grows with |T|. Both
+// are infinite when the span is not finite. The instants are taken as computed: a caller whose
+// day numbers are rounded widens the span by their rounding.
+struct SeriesMotion {
+    double perDay = 0;
+    double beyond = 0;
+};
+SeriesMotion seriesMotion(const StartupTables& tables, const SeriesFile& series, DayNumber first, DayNumber last);
+
 // What PLTLOC0 reads of the sky frames and the body table; every caller passes the frames it means.
 struct SeriesFrames {
     RotationMatrix j2000EclipticToTrueEcliptic = identityMatrix();

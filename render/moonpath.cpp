@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "astro/constants.h"
@@ -146,21 +147,28 @@ void moonPathPass(ProgramRecords& records, double dayNumberTT)
         addDiurnal(records, w);
         return p;
     };
-    // How fast the Moon can move from the observer, km a day: its own speed, and the speed at
-    // which the Earth's turn carries an observer round.
+    // The speed at which the Earth's turn carries an observer round, km a day.
     const DirectionVector& o = sky.observerPositionEquatorial;
-    const double relativeSpeed =
-        moonSpeedBound + (skyChart && mode == 4 ? earthTurnPerDay * std::hypot(o[0], o[1]) : 0);
+    const double observerSpeed = skyChart && mode == 4 ? earthTurnPerDay * std::hypot(o[0], o[1]) : 0;
+    // The instants' rounding, days: they lie that far from where their index puts them.
+    const double instantRounding = 8 * std::numeric_limits<double>::epsilon() * (std::fabs(dayNumberTT) + 16);
+    const auto instant = [&](int k, long s) { return dayNumberTT + k + double(s) / pointsPerDay - lightTimeDays; };
     for (int k = -15; k <= 14; ++k) {
         double lambda, beta, distance;
         locateFromSeries(records.tables, frames, *moonSeries, dayNumberTT + k - lightTimeDays, 0, 0, lambda,
                          beta, distance);
         // Every point of a run lies within the arc the Moon's direction from the observer can
-        // sweep: the distance it moves over the nearest it can come.
+        // sweep: the distance it can move from the middle point, as the series bounds it over the
+        // run, over the nearest it can come.
         const auto judge = [&](long s0, long s1) {
-            const double days = double((s1 - s0 + 1) / 2) / double(pointsPerDay);
+            const double days = double((s1 - s0 + 1) / 2) / double(pointsPerDay) + instantRounding;
+            const SeriesMotion motion = seriesMotion(records.tables, *moonSeries, instant(k, s0) - instantRounding,
+                                                     instant(k, s1 - 1) + instantRounding);
             const TrackPoint middle = trackPoint(k, (s0 + s1 - 1) / 2, lambda, beta, distance);
-            const double moved = relativeSpeed * days, nearest = middle.separation - moved;
+            // The frames and the unit vector round the places by far less than 1E-12 of them.
+            const double moved = (motion.perDay + observerSpeed) * days + motion.beyond +
+                                 1E-12 * (middle.separation + length(o));
+            const double nearest = middle.separation - moved;
             return nearest > 0 ? culler.view(middle.w, moved / nearest) : RunView::halved;
         };
         const auto visit = [&](long s) {

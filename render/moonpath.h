@@ -13,8 +13,4 @@ void moonPathPass(ProgramRecords& records, double dayNumberTT);
 // Points a day of the computed track: chartScale / 50, at least one and at most 1E8.
 long moonPathPointsPerDay(float chartScale);
 
-// Bounds the Moon's speed about the Earth's centre in the series, km a day: it reaches 1.09 km/s
-// at perigee. The track's run test takes it for how far the Moon can move from the observer.
-inline constexpr double moonSpeedBound = 108000;
-
 } // namespace nivora

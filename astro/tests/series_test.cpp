@@ -1,6 +1,8 @@
 #include "astro/series.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "astro/constants.h"
 #include "astro/datafile.h"
+#include "astro/startuptables.h"
 #include "testfiles.h"
 
 using namespace nivora;
@@ -289,4 +292,59 @@ TEST(SeriesFile, FuzzedFilesOnlyEverThrowDataFileError) {
         } catch (const DataFileError&) {
         }
     }
+}
+
+// The shipped Moon moves between two instants of a span by no more than seriesMotion allows.
+// Through months at dates from 1000 to 3000 the bound keeps close to the Moon's own speed, for
+// the track's culling to pass over as much as it may; far from J2000, out to the ends of the year
+// field, the polynomial rows turn past 360 degrees within a day and the sums round coarsely, and
+// the bound still holds, spans of a few seconds to a day.
+TEST(SeriesMotion, TheShippedMoonKeepsWithinItsBound) {
+    const std::filesystem::path data = NIVORA_DATA_DIR;
+    const StartupTables tables = loadStartupTables(data);
+    const SeriesFile moon = parseSeriesFile(data / "prmmon2.plt");
+    const auto place = [&](double dayNumber) {
+        SeriesArguments v;
+        PLTPARAM2(tables, dayNumber, 0, v);
+        return seriesPosition(moon, v);
+    };
+    const auto apart = [](const DirectionVector& a, const DirectionVector& b) {
+        return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+    };
+
+    constexpr double step = 0.01;
+    double fastest = 0, widest = 0;
+    for (int window = 0; window < 40; ++window) {
+        // Day numbers from J2000, 50 years and a few days apart.
+        const double first = -365250 + window * (50 * 365.25 + 3.7);
+        const SeriesMotion motion = seriesMotion(tables, moon, first, first + 2800 * step);
+        DirectionVector last = place(first);
+        for (int i = 1; i <= 2800; ++i) {
+            const DirectionVector next = place(first + i * step);
+            const double moved = apart(next, last);
+            ASSERT_LE(moved, motion.perDay * step + motion.beyond) << "day number " << first + i * step;
+            fastest = std::max(fastest, moved / step);
+            last = next;
+        }
+        widest = std::max(widest, motion.perDay);
+        EXPECT_LT(motion.beyond, 0.01) << "day number " << first;   // kilometres: ten metres
+    }
+    EXPECT_LT(widest, 1.5 * fastest);
+
+    std::mt19937_64 random(20261217);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (const double years : {-16777216.0, -1E7, -3E6, -1E6, -1E5, -2E4, 2E4, 1E5, 1E6, 3E6, 1E7, 16777216.0})
+        for (const double span : {1E-4, 1E-2, 1.0}) {
+            SCOPED_TRACE(testing::Message() << "year " << 2000 + years << ", spans of " << span << " day");
+            for (int round = 0; round < 20; ++round) {
+                const double first = 1.5 + years * 365.25 + unit(random) * 365.25;
+                const SeriesMotion motion = seriesMotion(tables, moon, first, first + span);
+                ASSERT_TRUE(std::isfinite(motion.perDay) && std::isfinite(motion.beyond));
+                for (int pair = 0; pair < 10; ++pair) {
+                    const double a = first + unit(random) * span, b = first + unit(random) * span;
+                    ASSERT_LE(apart(place(a), place(b)), motion.perDay * std::fabs(a - b) + motion.beyond)
+                        << "day numbers " << a << ", " << b;
+                }
+            }
+        }
 }
