@@ -1,6 +1,7 @@
 // Every reader against the files a careless or unlucky user makes: an editor's byte-order mark,
 // old Mac line ends, a truncated download, a folder, a huge file, absurd numbers.
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -217,13 +218,15 @@ TEST_F(HostileFiles, EveryReaderRefusesByNameWhatIsNoPlainFileOrTooLarge) {
 
 // A named pipe put in a data file's place at any moment, between the checks and the reading
 // included, is refused and never waited on: the reader holds to what it opened. In a child
-// process, ended by an alarm should a read wait for ever.
+// process, ended by an alarm should a read wait for ever. The reading goes on until it has met
+// both the pipe and the plain file across many swaps, however the two threads are scheduled.
 TEST_F(HostileFiles, ANamedPipeSwappedInAtAnyMomentNeverHoldsAReaderUp) {
     const fs::path name = folder / "swapped.txt";
     const pid_t child = ::fork();
     if (child == 0) {
-        ::alarm(30);
+        ::alarm(60);
         std::atomic<bool> stop = false;
+        std::atomic<long> swaps = 0;
         std::thread swapper([&] {
             const fs::path pipe = folder / "pipe.tmp", plain = folder / "plain.tmp";
             while (!stop) {
@@ -231,25 +234,33 @@ TEST_F(HostileFiles, ANamedPipeSwappedInAtAnyMomentNeverHoldsAReaderUp) {
                 ::rename(pipe.c_str(), name.c_str());
                 std::ofstream(plain) << "1\r\n";
                 ::rename(plain.c_str(), name.c_str());
+                ++swaps;
             }
         });
-        int refused = 0, read = 0;
-        for (int i = 0; i < 20000; ++i) {
+        while (swaps == 0) std::this_thread::yield();   // from now on the name always stands
+        const long first = swaps;
+        long pipes = 0, reads = 0;
+        std::string other;
+        while (other.empty() && (pipes == 0 || reads == 0 || swaps < first + 1000)) {
             try {
-                readWholeFile(name);
-                ++read;
+                const std::string text = readWholeFile(name);
+                if (text == "1\r\n") ++reads;
+                else other = "read \"" + escapeControls(text) + "\"";
             } catch (const DataFileError& error) {
-                ++refused;
+                if (std::string(error.what()).find("pipe") != std::string::npos) ++pipes;
+                else other = error.what();
             }
+            std::this_thread::yield();   // lets the swapper on, also on one core
         }
         stop = true;
         swapper.join();
-        ::_exit(refused > 0 && read > 0 ? 0 : 2);
+        if (!other.empty()) std::fprintf(stderr, "%s\n", other.c_str());
+        ::_exit(other.empty() ? 0 : 2);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << (WIFSIGNALED(status) ? "a read waited on the pipe" : "the swap was never met");
+        << (WIFSIGNALED(status) ? "a read waited on the pipe" : "a read met neither the pipe nor the file");
 }
 
 TEST_F(HostileFiles, AReadThatFailsIsAnErrorNotAShortFile) {
