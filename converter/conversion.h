@@ -64,17 +64,18 @@ struct ConversionFiles {
     std::filesystem::path output;
 };
 
-// Reads both inputs, converts, and writes the output through a temporary file in the output's
-// folder that is renamed into place only when complete, so no truncated output ever exists.
-// The temporary file is created exclusively, locked while it is written and synced before the
-// rename; what a conversion killed midway left beside the output is removed at the next one.
-// An output that is a link is written through it; an existing output keeps its permissions.
-// Refuses an output that is one of the inputs, whose name holds a wildcard, that is (or links
-// to) a folder or no plain file (naming what it is), that may not be written (read-only, another
-// user's), or a link that cannot be followed (a loop, more than 40 links, a folder that may not
-// be entered), and an input that is a folder, not a plain file or larger than maxInputBytes. On
-// any failure, running out of memory included, it throws ConversionError naming the file,
-// nothing is written and the existing output is left as it was.
+// Reads both inputs, converts, and writes the output by the file rules nivora keeps too
+// (filerules/filerules.h): through a temporary file in the output's folder that is renamed into
+// place only when complete, so no truncated output ever exists. An output that is a link is
+// written through it; an existing output keeps its permissions. Refuses an output that is one
+// of the inputs, whose name holds a wildcard, that is (or links to) a folder or no plain file
+// (naming what it is), that may not be written (read-only, another user's), that was turned to
+// another file while it was written, or a link that cannot be followed (a loop, more than 40
+// links, a folder that may not be entered); and an input that is a folder, not a plain file or
+// larger than maxInputBytes. On any
+// failure, running out of memory included, it throws ConversionError naming the file, nothing
+// is written and the existing output is left as it was, but for a failure to sync the
+// output's folder after it was replaced, which says so.
 Conversion convertFiles(const ConversionFiles& files);
 
 } // namespace tarvex

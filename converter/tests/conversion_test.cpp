@@ -1,4 +1,5 @@
 #include "converter/conversion.h"
+#include "filerules/tests/ordinary_user.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,11 +12,9 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tarvex {
@@ -405,32 +404,15 @@ TEST_F(ConversionFilesTest, AnOutputThatIsNoPlainFileIsRefusedAndKept) {
 // What a conversion meets as an ordinary user (nobody, where the tests run as root, for whom
 // the system lets every write pass): the error it gives, or "" when it wrote the output.
 std::string convertAsOrdinaryUser(const std::filesystem::path& folder, const std::string& output) {
-    int pipe[2];
-    if (::pipe(pipe) != 0) return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe[0]);
-        std::string said;
-        if (::chdir(folder.c_str()) != 0 ||
-            (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)))
-            said = "cannot become an ordinary user";
-        else {
-            try {
-                convertFiles({"stars.txt", "pairs.txt", output});
-            } catch (const ConversionError& e) {
-                said = e.what();
-            }
+    return filerules::asNobody([&] {
+        if (::chdir(folder.c_str()) != 0) return std::string("cannot enter the folder");
+        try {
+            convertFiles({"stars.txt", "pairs.txt", output});
+        } catch (const ConversionError& e) {
+            return std::string(e.what());
         }
-        [[maybe_unused]] const auto sent = ::write(pipe[1], said.data(), said.size());
-        ::_exit(0);
-    }
-    ::close(pipe[1]);
-    std::string said;
-    char block[512];
-    for (ssize_t n; (n = ::read(pipe[0], block, sizeof block)) > 0;) said.append(block, std::size_t(n));
-    ::close(pipe[0]);
-    ::waitpid(child, nullptr, 0);
-    return said;
+        return std::string();
+    });
 }
 
 // An output that may not be written, or a link that cannot be followed, stays as it was: no
@@ -441,11 +423,9 @@ TEST_F(ConversionFilesTest, AnOutputThatMayNotBeWrittenOrFollowedIsRefusedAndKep
     write("readonly.net", "old");
     fs::permissions(folder / "readonly.net", fs::perms(0444));
     if (root) {
-        // The user may pass through the folders above, as through a home folder.
-        for (fs::path above = folder.parent_path(); above != above.root_path(); above = above.parent_path())
-            fs::permissions(above, fs::perms::others_exec, fs::perm_options::add);
-        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
-        ASSERT_EQ(::chown((folder / "readonly.net").c_str(), 65534, 65534), 0);
+        filerules::letEveryonePassTo(folder);
+        ASSERT_TRUE(filerules::giveToNobody(folder));
+        ASSERT_TRUE(filerules::giveToNobody(folder / "readonly.net"));
     }
     write("others.net", "old");   // root's, where the tests run as root
     fs::permissions(folder / "others.net", fs::perms(0644));
