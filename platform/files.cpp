@@ -24,7 +24,11 @@ bool fileExists(std::string_view name)
         std::error_code kindError;
         return it->is_regular_file(kindError);   // follows a link; a dangling one is absent
     }
-    return false;
+    if (!ec) return false;
+    // Where the search cannot look (a folder that may be entered but not listed, mode -wx), the
+    // file itself is asked.
+    std::error_code kindError;
+    return fs::is_regular_file(path, kindError);
 }
 
 std::optional<std::vector<std::string>> readLines(const fs::path& path, std::string* whyNot)

@@ -22,7 +22,8 @@
 namespace nivora {
 
 // True when a regular file of exactly this name exists (a directory search of its folder, case
-// included). An empty name does not exist.
+// included; where the folder may not be listed, the file itself is asked). An empty name does
+// not exist.
 bool fileExists(std::string_view name);
 
 // All lines of a text file without their ends (CR LF, LF or a lone CR); nullopt when it is

@@ -4,6 +4,7 @@
 #include "platform/fonts.h"
 #include "platform/tests/full_disk.h"
 #include "platform/tests/named_pipe.h"
+#include "filerules/tests/ordinary_user.h"
 #include "astro/datafile.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,37 @@ TEST_F(TempFolder, ExistenceIsAnExactNameSearch)
     EXPECT_FALSE(fileExists((folder / "*.ini").string()));
     EXPECT_FALSE(fileExists(""));
     EXPECT_FALSE(fileExists((folder / "missing" / "a.txt").string()));
+}
+
+// In a folder one may write and enter but not list (-wx), the search cannot look: the file
+// itself is asked, so that a person's settings there are found and kept.
+TEST_F(TempFolder, ExistenceWhereTheFolderMayNotBeListedAsksTheFile)
+{
+    fs::create_directories(folder / "wx" / "sub.ini");
+    write("wx/nivora.ini", "x");
+    fs::create_symlink("nivora.ini", folder / "wx" / "link.ini");
+    fs::create_symlink("gone.ini", folder / "wx" / "dangling.ini");
+    filerules::letEveryonePassTo(folder / "wx");
+    ASSERT_TRUE(filerules::giveToNobody(folder / "wx"));
+    fs::permissions(folder / "wx", fs::perms(0300));
+    struct Case {
+        const char* name;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"nivora.ini", true},
+        {"link.ini", true},
+        {"NIVORA.INI", false},
+        {"sub.ini", false},   // a folder is no file
+        {"dangling.ini", false},
+        {"missing.ini", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = (folder / "wx" / c.name).string();
+        EXPECT_EQ(filerules::asNobody([&] { return fileExists(name) ? "yes" : "no"; }), c.exists ? "yes" : "no");
+    }
+    fs::permissions(folder / "wx", fs::perms(0700));
 }
 
 TEST_F(TempFolder, LinesEndInCrLfOrLf)
