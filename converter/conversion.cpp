@@ -158,15 +158,18 @@ std::string readWhole(const std::filesystem::path& path) {
     const auto cannot = [&](const std::string& why) {
         return ConversionError("Cannot read " + displayName(path) + ": " + why + ".");
     };
+    const auto notPlain = [&](const std::string& what) { return cannot("it is " + what + ", not a plain file"); };
+    // What is no plain file is never opened: a device may act on being opened.
+    if (const std::string what = filerules::notAPlainFileButWhat(path); !what.empty()) throw notPlain(what);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) throw cannot(std::strerror(errno));
     struct stat status{};
     std::string text;
     try {
-        // Checked on the open file, so a FIFO can neither block the window nor change in between.
+        // Checked on the open file too, so a FIFO put in its place since can neither block the
+        // window nor change in between.
         if (::fstat(fd, &status) != 0) throw cannot(std::strerror(errno));
-        if (S_ISDIR(status.st_mode)) throw cannot("it is a folder");
-        if (!S_ISREG(status.st_mode)) throw cannot("it is not a plain file");
+        if (!S_ISREG(status.st_mode)) throw notPlain(filerules::kindName(status.st_mode));
         if (std::uintmax_t(status.st_size) > maxInputBytes)
             throw cannot("it is larger than " + std::to_string(maxInputBytes >> 20) + " MB");
         text.reserve(static_cast<std::size_t>(status.st_size));

@@ -71,11 +71,11 @@ struct ConversionFiles {
 // of the inputs, whose name holds a wildcard, that is (or links to) a folder or no plain file
 // (naming what it is), that may not be written (read-only, another user's), that was turned to
 // another file while it was written, or a link that cannot be followed (a loop, more than 40
-// links, a folder that may not be entered); and an input that is a folder, not a plain file or
-// larger than maxInputBytes. On any
+// links, a folder that may not be entered); and an input that is (or links to) a folder or no
+// plain file (naming what it is, and never opened) or is larger than maxInputBytes. On any
 // failure, running out of memory included, it throws ConversionError naming the file, nothing
-// is written and the existing output is left as it was, but for a failure to sync the
-// output's folder after it was replaced, which says so.
+// is written and the existing output is left as it was, but for a failure to sync the output's
+// folder after it was replaced, which says so.
 Conversion convertFiles(const ConversionFiles& files);
 
 } // namespace tarvex

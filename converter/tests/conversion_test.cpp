@@ -314,6 +314,8 @@ TEST_F(ConversionFilesTest, InputsThatAreNoPlainFileSayWhy) {
     std::filesystem::create_directories(folder / "sub");
     ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0644), 0);
     std::filesystem::create_symlink("loop", folder / "loop");
+    std::filesystem::create_symlink("fifo", folder / "linked-fifo");
+    std::filesystem::create_symlink("sub", folder / "linked-sub");
     const std::filesystem::path huge = folder / "huge.txt";
     std::ofstream(huge).close();
     std::filesystem::resize_file(huge, maxInputBytes + 1);   // sparse: costs no disk
@@ -322,9 +324,11 @@ TEST_F(ConversionFilesTest, InputsThatAreNoPlainFileSayWhy) {
         const char* says;
     };
     const Case cases[] = {
-        {folder / "sub", ": it is a folder."},
-        {folder / "fifo", ": it is not a plain file."},   // and opening it does not wait for a writer
-        {"/dev/null", ": it is not a plain file."},
+        {folder / "sub", ": it is a folder, not a plain file."},
+        {folder / "fifo", ": it is a named pipe, not a plain file."},   // and opening it does not wait for a writer
+        {folder / "linked-fifo", ": it is a link to a named pipe, not a plain file."},
+        {folder / "linked-sub", ": it is a link to a folder, not a plain file."},
+        {"/dev/null", ": it is a device, not a plain file."},
         {folder / "loop", ": Too many levels of symbolic links."},
         {folder / "missing.txt", ": No such file or directory."},
         {huge, ": it is larger than 64 MB."},
