@@ -4,6 +4,7 @@
 #include "app/tests/started_program.h"
 #include "astro/constants.h"
 #include "astro/datafile.h"
+#include "filerules/tests/ordinary_user.h"
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
@@ -261,6 +262,34 @@ TEST_F(StartAndEnd, SettingsAndTheOverlayLayoutSurviveARestart)
     EXPECT_EQ(text("EDIT19"), "Paris, roof");
     EXPECT_EQ(text("EDIT54"), "my.txt");
     EXPECT_EQ(second.ui.control("COMBO3").index(), 7);
+}
+
+// In a folder one may write and enter but not list (mode -wx), a start finds the person's
+// settings and the end keeps them. Each run is a process of its own, the second as an
+// ordinary user, for whom the folder's mode holds.
+TEST_F(StartAndEnd, SettingsInAFolderThatMayNotBeListedAreReadAndKept)
+{
+    const auto run = [&](const std::string& longitude) {
+        Program& p = start();
+        std::string seen = text("EDIT2");
+        for (const std::string& alert : alerts()) seen += " | " + alert;
+        if (!longitude.empty()) set("EDIT2", longitude);
+        p.ui.userMenu("ENDING");
+        for (const std::string& alert : alerts()) seen += " | " + alert;
+        return seen;
+    };
+    ASSERT_EQ(filerules::inAProcessOfItsOwn([&] { return run("+2.35"); }), "+135.0");
+    // What a restart in an open folder saves.
+    ASSERT_EQ(filerules::inAProcessOfItsOwn([&] { return run(""); }), "+2.35");
+    const std::vector<std::string> saved = lines("nivora.ini");
+    filerules::letEveryonePassTo(folder.path);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+        ASSERT_TRUE(filerules::giveToNobody(entry.path()));
+    ASSERT_TRUE(filerules::giveToNobody(folder.path));
+    std::filesystem::permissions(folder.path, std::filesystem::perms(0300));
+    EXPECT_EQ(filerules::asNobody([&] { return run(""); }), "+2.35");
+    std::filesystem::permissions(folder.path, std::filesystem::perms(0700));
+    EXPECT_EQ(lines("nivora.ini"), saved);
 }
 
 TEST_F(StartAndEnd, EndingSavesOnlyWhatItsModeOwns)

@@ -29,19 +29,19 @@ inline bool giveToNobody(const std::filesystem::path& path)
     return ::geteuid() != 0 || ::lchown(path.c_str(), nobody, nobody) == 0;
 }
 
-// What `act` returns when run as the user nobody (or as the ordinary user the tests run as), in
-// a process of its own.
-inline std::string asNobody(const std::function<std::string()>& act)
+// What `act` returns when run in a process of its own, as the user nobody when `asNobody` (or
+// as the ordinary user the tests run as).
+inline std::string inAProcessOfItsOwn(const std::function<std::string()>& act, bool asNobody = false)
 {
     int said[2];
     if (::pipe(said) != 0) return "no pipe";
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(said[0]);
-        const std::string text =
-            ::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-                ? "cannot become an ordinary user"
-                : act();
+        const std::string text = asNobody && ::geteuid() == 0 &&
+                                         (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                                     ? "cannot become an ordinary user"
+                                     : act();
         [[maybe_unused]] const auto sent = ::write(said[1], text.data(), text.size());
         ::_exit(0);
     }
@@ -53,5 +53,7 @@ inline std::string asNobody(const std::function<std::string()>& act)
     ::waitpid(child, nullptr, 0);
     return text;
 }
+
+inline std::string asNobody(const std::function<std::string()>& act) { return inAProcessOfItsOwn(act, true); }
 
 } // namespace filerules
