@@ -209,11 +209,14 @@ bool Replacement::begin()
     removeStrayTemporaries(path_);
     std::random_device random;
     std::uniform_int_distribution<std::size_t> pick(0, letters.size() - 1);
+    // No more open than the file it replaces, so that nobody may open it for reading before it
+    // has that file's permissions.
+    const mode_t made = exists ? status.st_mode & 0666 : 0666;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = temporaryStem(target_) + std::string(temporaryMark);
         for (std::size_t i = 0; i < randomLetters; ++i) name += letters[pick(random)];
         const fs::path temporary = folderOf(target_) / name;
-        descriptor_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        descriptor_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, made);
         if (descriptor_ < 0) {
             if (errno == EEXIST) continue;
             return fail(systemError(errno));
@@ -241,8 +244,7 @@ bool Replacement::begin()
             temporary_.clear();
             continue;
         }
-        // A new file takes the umask's permissions; one replaced keeps its own, also while
-        // the text is written, so that a private file's text is never open to others.
+        // A new file takes the umask's permissions; one replaced keeps its own.
         return !exists || keepMode(status.st_mode);
     }
     return fail(systemError(EEXIST));

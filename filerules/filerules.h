@@ -8,10 +8,13 @@
 //    permission (also for root), nor through a link that cannot be followed;
 //  - the new text goes to a temporary file beside the target, made exclusively, locked while it
 //    is written where the file system gives locks, synced, and renamed over the target only when
-//    the target is still the file the save began with; the folder is synced after the rename;
+//    the target is still the file the save began with; the folder is synced after the rename,
+//    and a failure there is reported too;
 //  - a failure at any point before the rename keeps the old file byte for byte and leaves no
 //    temporary file;
-//  - an existing target keeps its permissions; a new one takes the umask's.
+//  - the file replaced keeps its permissions, and the temporary file has them while it is
+//    written, so that a private file's text is never open to others; a new file takes the
+//    umask's.
 #pragma once
 
 #include <filesystem>

@@ -499,7 +499,14 @@ TEST(FileRules, BothWritersReplaceWholeOrRefuseByNameAndChangeNothingElse)
             const Snapshot before = snapshot(f.path());
 
             std::optional<Snapshot> changed;
-            filerules::SystemCallsOverride calls({c.lock, [&](int descriptor) {
+            std::optional<fs::perms> madeWith;   // the temporary file's permissions as it was made
+            const auto lock = [&](int descriptor, int operation) {
+                struct stat status{};
+                if (!(operation & LOCK_NB) && !madeWith && ::fstat(descriptor, &status) == 0)
+                    madeWith = fs::perms(status.st_mode & 07777);
+                return c.lock ? c.lock(descriptor, operation) : ::flock(descriptor, operation);
+            };
+            filerules::SystemCallsOverride calls({lock, [&](int descriptor) {
                 struct stat status{};
                 if (c.meanwhile && !changed && ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
                     c.meanwhile(f);
@@ -526,10 +533,14 @@ TEST(FileRules, BothWritersReplaceWholeOrRefuseByNameAndChangeNothingElse)
                                       c.cause + ")" + writer.end
                                 : "Cannot write " + name + ": " + c.cause + writer.end);
             EXPECT_EQ(bool(changed), bool(c.meanwhile));
+            const std::string writes = c.writes.empty() ? c.target : c.writes;
+            // Never more open than the file it replaces, not even for a moment.
+            if (const auto old = before.find(writes); madeWith && old != before.end()) {
+                EXPECT_EQ(*madeWith & ~old->second.perms, fs::perms::none);
+            }
             Snapshot expected = changed ? *changed : before;
             for (const std::string& gone : c.removed) EXPECT_EQ(expected.erase(gone), 1u) << gone;
             if (c.cause.empty() || c.replaced) {
-                const std::string writes = c.writes.empty() ? c.target : c.writes;
                 const auto old = expected.find(writes);
                 expected[writes] = {fs::file_type::regular, old == expected.end() ? newMode : old->second.perms,
                                     writer.text};
