@@ -77,6 +77,11 @@ bool GridNumbering::crowded(double latitude) const
     return 15000 / scale_ > q && curve_.coordinate % (3 * curve_.step) != 0;
 }
 
+double GridNumbering::horizonLimit() const
+{
+    return -records_.drawn.sky.horizonDipSine - double(records_.chartOptions.underHorizonDepth);
+}
+
 double GridNumbering::halfWidth() const { return curve_.meridian ? 4.0 * double(text_.size()) : 12.0; }
 
 void GridNumbering::label(double dx, double dy, int box)
@@ -117,8 +122,7 @@ void GridNumbering::belowHorizon(const DirectionVector& w, double latitude)
         label(X - (vertical ? 12 : halfWidth()), Y + 8, box);
         return;
     }
-    const double limit = -records_.drawn.sky.horizonDipSine - double(records_.chartOptions.underHorizonDepth);
-    if (w[2] > limit - 14 / scale_)
+    if (w[2] > horizonLimit() - 14 / scale_)
         place(pX_, pY_, pBox_);
 }
 
@@ -139,7 +143,7 @@ void GridNumbering::afterDot(double X, double Y, const DirectionVector& v, const
         const double h = halfWidth();
         if (dual) {
             const double D = p.boxes().secondBoxOffset;
-            const double limit = -records_.drawn.sky.horizonDipSine - double(records_.chartOptions.underHorizonDepth);
+            const double limit = horizonLimit();
             const double hv = curve_.grid == GridKind::horizontal && meridian ? 0 : h;
             if (meridian && nearPole(latitude)) {
             } else if (remainder4(state_) == 3 && w[2] > limit) {

@@ -52,6 +52,9 @@ public:
     int state() const { return state_; }
     // The box of the last point the curve took (0 first, 1 second).
     int previousBox() const { return pBox_; }
+    // The base-frame z under which a point sinks below the horizon, above which a curve outside
+    // comes up in the Dual-Box layout.
+    double horizonLimit() const;
 
 private:
     bool nearPole(double latitude) const;

@@ -98,11 +98,11 @@ public:
     // the numbering does not note them.
     //
     // In the Dual-Box layout the points under the horizon are drawn too, and the numbering labels
-    // where the curve passes between the boxes and where it sinks or rises at the horizon. A run
-    // is hidden when its points reach neither box and none of that can befall it: it keeps to
-    // the hemisphere of the box the curve is in, and lies wholly above the horizon while the
-    // curve is not below it, or wholly below while the curve is not above. A curve without
-    // numbers is hidden whenever it reaches neither box.
+    // where the curve passes between the boxes, where a curve inside sinks under the horizon and
+    // where one outside rises above it. A run is hidden when its points reach neither box and
+    // none of that can befall it: it keeps to the hemisphere of the box the curve is in, and
+    // none of its points lies under the horizon while the curve is inside, or above it while
+    // the curve is outside. A curve without numbers is hidden whenever it reaches neither box.
     //
     // The bound: the frames turn the sphere rigidly and the aberration (1E-4 of a direction at
     // most) stretches it by less than 1.001, so before refraction every point lies within 1.001
@@ -123,7 +123,7 @@ public:
         }
         // A circle of altitude keeps its z: it may lie on the horizon's limit itself.
         const double dz = grid_ == GridKind::horizontal && !curve_.meridian ? 0 : d + 1E-12;
-        const bool above = !pipeline_.belowHorizon({0, 0, w[2] - dz}), below = pipeline_.belowHorizon({0, 0, w[2] + dz});
+        const bool above = !pipeline_.belowHorizon({0, 0, w[2] - dz});
         const DirectionVector v = pipeline_.toChart(w);
         if (dualBox_) {
             const RunView view = PointPipeline::runView(v, d, reach_, true);
@@ -132,8 +132,11 @@ public:
             int box = v[2] - d > 0 ? 0 : v[2] + d < 0 ? 1 : -1;
             if (box == -1 && grid_ == GridKind::horizontal && !curve_.meridian)
                 box = circleBox(u, v[2], arc);
-            const bool quiet = box == numbering_.previousBox() && ((above && state % 4 != 3) || (below && !inside));
-            return quiet ? RunView::hidden : RunView::halved;
+            // A curve inside is numbered where it sinks, one outside where it rises above the
+            // horizon; one that passed between the boxes at neither.
+            const int r = state % 4;
+            const bool still = r == 1 ? above : r == 3 ? w[2] + dz <= numbering_.horizonLimit() : true;
+            return box == numbering_.previousBox() && still ? RunView::hidden : RunView::halved;
         }
         if (!inside && pipeline_.belowHorizon({0, 0, w[2] + dz}, 14 / scale_ + 1E-12))
             return RunView::hidden;
@@ -183,6 +186,7 @@ public:
 
     void point(const DirectionVector& u, double latitude, const VisibilityEntry& blockNode, bool firstBlock)
     {
+        ++taken_;
         const DirectionVector w = toBase(u);
         if (pipeline_.belowHorizon(w)) {
             numbering_.belowHorizon(w, latitude);
@@ -209,6 +213,8 @@ public:
             numbering_.endCurve(pipeline_.toChart(toBase(restingPoint)));
     }
 
+    long taken() const { return taken_; }
+
 private:
     ProgramRecords& records_;
     GridNumbering& numbering_;
@@ -223,6 +229,7 @@ private:
     bool dualBox_ = false;
     DirectionCap reach_;
     double scale_ = 0;
+    long taken_ = 0;
 };
 
 // Bounded before the cast: the scale of a large magnification passes any integer.
@@ -252,6 +259,7 @@ struct Grid {
     GridNumbering& numbering;
     GridKind kind;
     int colour;
+    long taken = 0;
 
     GridCurve curve(bool meridian, int c, int s) const
     {
@@ -295,6 +303,7 @@ struct Grid {
             drawBlock(d, n, cb * 10.0 / n / degreesPerRadian, at, n1, L == 0);
         }
         d.end(restingPoint(b));
+        taken += d.taken();
     }
 
     // A meridian from its pole-ward first point, or from `horizonFirst` in a single-box sky chart.
@@ -322,9 +331,10 @@ struct Grid {
             drawBlock(d, n, 10.0 / n / degreesPerRadian, at, n1, B == first);
         }
         d.end({cL, sL, 0});
+        taken += d.taken();
     }
 
-    void draw()
+    long draw()
     {
         const ChartOptions& o = records.chartOptions;
         const SkyFrames& sky = records.drawn.sky;
@@ -332,7 +342,7 @@ struct Grid {
         const bool single = records.chartView.dualBox == 0;
         int code = gridOptions(o, kind).stepCode;
         if (code == 0)
-            return;
+            return taken;
         int s = code == 1 ? 90 : code;
         int firstCircle = -90 + s;
         if (kind == GridKind::horizontal && skyChart && single && o.underHorizonDepth < 0.9f) {
@@ -345,7 +355,7 @@ struct Grid {
         }
         code = gridOptions(o, kind).stepCode;
         if (code == 0 || code == 1)
-            return;
+            return taken;
         s = code;
         std::optional<int> firstPoint;
         if (kind == GridKind::horizontal && skyChart && records.chartView.dualBox == 0 && o.underHorizonDepth <= 0.9f) {
@@ -356,17 +366,18 @@ struct Grid {
             meridian(l, s, firstPoint);
             records.ui.pumpEvents();
         }
+        return taken;
     }
 };
 
 } // namespace
 
-void gridPass(ProgramRecords& records)
+long gridPass(ProgramRecords& records)
 {
     GridNumbering numbering(records);
-    Grid{records, numbering, GridKind::ecliptic, 13}.draw();
-    Grid{records, numbering, GridKind::equatorial, 5}.draw();
-    Grid{records, numbering, GridKind::horizontal, 3}.draw();
+    long taken = Grid{records, numbering, GridKind::ecliptic, 13}.draw();
+    taken += Grid{records, numbering, GridKind::equatorial, 5}.draw();
+    return taken + Grid{records, numbering, GridKind::horizontal, 3}.draw();
 }
 
 } // namespace nivora

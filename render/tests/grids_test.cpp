@@ -293,5 +293,38 @@ TEST(Grids, ShortenedMeridiansAndColours)
     }
 }
 
+// In the Dual-Box layout, close up, the horizon's circle numbered: the points the grid takes,
+// with the circle along the rim between the boxes, where rounding alone puts its points in one
+// box or the other, and tilted off it a little, so that it passes from one box to the other
+// twice. Either way it lies far from both pictures, and the numbering, which labels where the
+// circle passes between the boxes or rises and sinks at the horizon, has two passages at most
+// to see to: of its millions of points a few thousand are worth taking.
+TEST(Grids, ANumberedHorizonAlongTheRimCostsLittle)
+{
+    struct Case {
+        const char* elevation;   // of the direction, from the zenithal frame
+        std::uint8_t projection;
+    };
+    const Case cases[] = {{"90", 1}, {"89.9999", 1}, {"89.97", 1}, {"90", 7}, {"89.97", 7}, {"89.97", 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.elevation << ", projection " << int(c.projection));
+        TestRecords r;
+        r.set("EDIT13", c.elevation);
+        r.chartView.dualBox = 1;
+        r.chartView.imageSize = 100;
+        r.chartView.magnification = 23000;
+        r.chartOptions.projectionKind = c.projection;
+        r.chartOptions.magnitudeLimit = 0;
+        r.chartOptions.constellationLines = 0;
+        r.noGrids();
+        r.makeBitmap();
+        ASSERT_TRUE(DRAWINGIMG(r));
+        r.chartOptions.zenithGridStep = 1;
+        r.chartOptions.zenithGridNumbers = 1;
+        const long taken = gridPass(r);
+        EXPECT_LT(taken, 5000);
+    }
+}
+
 } // namespace
 } // namespace nivora
