@@ -802,14 +802,14 @@ DirectionCap rectangleCap(ProjectionKind prj, const ProjectionSetup& setup, doub
     const double S = setup.chartScale;
     // The same few pixels for the rounding of the images as projectionReach.
     const double X1 = halfWidth + 4, X0 = -X1, Y0 = centreY - halfHeight - 4, Y1 = centreY + halfHeight + 4;
-    // The marks of what a projection cannot show lie on the lines +-12000 and +-16000. The
-    // cylindrical projections mark nothing but the Mercator and Miller poles, on the lines
-    // +-12000: a rectangle holding one of those takes in its pole.
+    // The stereographic, gnomonic, orthographic and user projections mark what they cannot show,
+    // or cut it off, on the lines +-16000; the Mercator and Miller projections their poles on
+    // the lines +-12000, so that a rectangle holding one of those takes in its pole, and the
+    // transverse one on the columns +-12000. The others mark nothing.
     const auto holdsMark = [&](double mark) { return Y0 <= mark && mark <= Y1; };
-    const bool cylindrical = prj == 4 || prj == 11 || prj == 12 || prj == 14;
+    const bool marksOffChart = prj == 3 || prj == 6 || prj == 8 || prj == 10;
     if (centreY == 0 || !(S > 0) || !std::isfinite(S) || !(X1 < poleImageValue) ||
-        (!cylindrical && (holdsMark(-offChartValue) || holdsMark(-poleImageValue) || holdsMark(poleImageValue) ||
-                          holdsMark(offChartValue))))
+        (marksOffChart && (holdsMark(-offChartValue) || holdsMark(offChartValue))))
         return centred;
     if (prj < 1 || prj > 15)
         prj = 1;

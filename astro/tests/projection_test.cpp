@@ -528,7 +528,8 @@ TEST(Projection, NothingBeyondTheCapImagesInsideAnOffCentreRectangle) {
                                     {600, 300, 61000},
                                     {192, 96, -250000}, {500, 250, 250}, {500, 250, 750}};
     // `shrinks`: far enough off the centre, at the larger scales, the cap is well under the
-    // centre's reach over the offset.
+    // centre's reach over the offset; in a projection that marks nothing also where the
+    // rectangle holds the lines on which the others mark what they cannot show.
     struct Chart {
         const char* name;
         int prj;
@@ -564,7 +565,9 @@ TEST(Projection, NothingBeyondTheCapImagesInsideAnOffCentreRectangle) {
                 const DirectionCap cap = rectangleCap(prj, setup, r.halfWidth, r.halfHeight, r.centreY);
                 const Dir c{cap.centre[0], cap.centre[1], cap.centre[2]};
                 ASSERT_NEAR(angleBetween(c, c), 0, 1e-12);
-                if (chart.shrinks && scale >= 320000.0f && std::fabs(r.centreY) < 11500) {
+                const bool marksNothing = prj != 3 && prj != 4 && prj != 6 && prj != 8 && prj != 10 && prj != 12;
+                if (chart.shrinks && scale >= 320000.0f &&
+                    (std::fabs(r.centreY) < 11500 || (marksNothing && std::fabs(r.centreY) == 12100))) {
                     const double corner = pi * std::hypot(r.halfWidth, r.halfHeight) / scale;
                     if (std::string(chart.name) == "plain") {
                         EXPECT_LT(cap.angle, 4 * corner);
