@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -44,6 +45,13 @@ std::size_t skipLineEndAt(std::string_view text, std::size_t pos) {
         return pos + 1;
     if (pos < text.size() && text[pos] == '\n') ++pos;
     return pos;
+}
+
+// The first `c` at or after `from`, or the text's size when there is none.
+std::size_t findFrom(std::string_view text, char c, std::size_t from) {
+    if (from >= text.size()) return text.size();
+    const void* found = std::memchr(text.data() + from, c, text.size() - from);
+    return found ? std::size_t(static_cast<const char*>(found) - text.data()) : text.size();
 }
 
 bool isItemEnd(char c) {
@@ -137,11 +145,15 @@ std::string readWholeFile(const std::filesystem::path& file) {
     });
 }
 
+LineReader::LineReader(std::string_view text)
+    : text_(withoutByteOrderMark(text)), nextNewLine_(findFrom(text_, '\n', 0)),
+      nextReturn_(findFrom(text_, '\r', 0)) {}
+
 bool LineReader::next(std::string_view& line) {
     if (pos_ >= text_.size()) return false;
-    std::size_t end = pos_;
-    while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n')
-        ++end;
+    if (nextNewLine_ < pos_) nextNewLine_ = findFrom(text_, '\n', pos_);
+    if (nextReturn_ < pos_) nextReturn_ = findFrom(text_, '\r', pos_);
+    const std::size_t end = std::min(nextNewLine_, nextReturn_);
     line = text_.substr(pos_, end - pos_);
     pos_ = skipLineEndAt(text_, end);
     ++line_;

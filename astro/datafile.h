@@ -72,7 +72,7 @@ std::string readWholeFile(const std::filesystem::path& file);
 // does not open an empty last line.
 class LineReader {
 public:
-    explicit LineReader(std::string_view text) : text_(withoutByteOrderMark(text)) {}
+    explicit LineReader(std::string_view text);
     // The next line without its line end; false at the end of the text.
     bool next(std::string_view& line);
     // 1-based number of the line last returned.
@@ -82,6 +82,10 @@ private:
     std::string_view text_;
     std::size_t pos_ = 0;
     int line_ = 0;
+    // The next LF and the next CR at or after pos_ (the text's size when there is none), each
+    // searched for again only once passed, so that a text is searched through once for each.
+    std::size_t nextNewLine_ = 0;
+    std::size_t nextReturn_ = 0;
 };
 
 // Reads a file item by item. Items are separated by commas, colons and line ends (CR LF, LF or

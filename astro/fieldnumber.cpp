@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace nivora {
@@ -13,33 +15,34 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-// The number at the start of a field's text, gathered for std::from_chars, which takes no '+'.
+// The number at the start of a field's text, as std::from_chars reads it: from its '-', or
+// from after its '+', which std::from_chars does not take.
 struct ScannedNumber {
-    std::string number;      // sign, digits, point, and "e" with the exponent's sign and digits
+    std::string_view number;     // sign, digits, point, and an exponent with its sign and digits
     bool hasDigits = false;
     std::size_t afterSign = 0;   // where the text goes on after the blanks and the sign
 };
 
 ScannedNumber scanNumber(std::string_view text) {
     ScannedNumber out;
-    std::string& number = out.number;
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ')
         ++i;
+    std::size_t start = i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        if (text[i] == '-')
-            number += '-';
+        if (text[i] == '+')
+            start = i + 1;
         ++i;
     }
     out.afterSign = i;
     while (i < text.size() && isDigit(text[i])) {
-        number += text[i++];
+        ++i;
         out.hasDigits = true;
     }
     if (i < text.size() && text[i] == '.') {
-        number += text[i++];
+        ++i;
         while (i < text.size() && isDigit(text[i])) {
-            number += text[i++];
+            ++i;
             out.hasDigits = true;
         }
     }
@@ -48,19 +51,62 @@ ScannedNumber scanNumber(std::string_view text) {
         if (j < text.size() && (text[j] == '+' || text[j] == '-'))
             ++j;
         if (j < text.size() && isDigit(text[j])) {
-            number += 'e';
-            number.append(text.substr(i + 1, j - i - 1));
             while (j < text.size() && isDigit(text[j]))
-                number += text[j++];
+                ++j;
+            i = j;
         }
     }
+    out.number = text.substr(start, i - start);
     return out;
+}
+
+// The number at the start of a text when it is written without an exponent in at most 15
+// digits, read in one pass without std::from_chars, which would cost most of the reading of a
+// long list: its digits and its power of ten are each exact in a double, so their quotient is
+// the correctly rounded value, the one std::from_chars gives. Nothing for any other text.
+std::optional<double> shortDecimalValue(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int afterPoint = -1;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && afterPoint < 0) {
+            afterPoint = 0;
+            continue;
+        }
+        if (!isDigit(c))
+            break;
+        if (++count > 15)
+            return std::nullopt;
+        digits = 10 * digits + std::uint64_t(c - '0');
+        if (afterPoint >= 0)
+            ++afterPoint;
+    }
+    if (count == 0)
+        return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        if (j < text.size() && isDigit(text[j]))
+            return std::nullopt;
+    }
+    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double value = double(digits) / powers[afterPoint > 0 ? afterPoint : 0];
+    return negative ? -value : value;
 }
 
 // Whether a number std::from_chars finds out of a double's range lies beyond it rather than
 // below its least value: whether its leading digit stands above the units.
 bool beyondDoubleRange(std::string_view number) {
-    const std::size_t e = number.find('e');
+    const std::size_t e = number.find_first_of("eE");
     const std::string_view mantissa = number.substr(0, e);
     long long exponent = 0;
     if (e != std::string_view::npos) {
@@ -100,10 +146,12 @@ bool spellsNonFinite(std::string_view text) {
 } // namespace
 
 double readFieldNumber(std::string_view text) {
+    if (const auto value = shortDecimalValue(text))
+        return *value + 0.0; // "-0" reads as 0
     const ScannedNumber scanned = scanNumber(text);
     if (!scanned.hasDigits)
         return 0;
-    const std::string& number = scanned.number;
+    const std::string_view number = scanned.number;
     double value = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (error != std::errc() || !std::isfinite(value))
@@ -115,7 +163,7 @@ bool fieldHoldsNumber(std::string_view text, FieldPrecision precision) {
     const ScannedNumber scanned = scanNumber(text);
     if (!scanned.hasDigits)
         return !spellsNonFinite(text.substr(scanned.afterSign));
-    const std::string& number = scanned.number;
+    const std::string_view number = scanned.number;
     double value = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (error == std::errc::result_out_of_range)

@@ -130,13 +130,31 @@ TEST(ItemReader, MissingFileIsADataFileError) {
 }
 
 TEST(LineReader, AcceptsEveryLineEnd) {
-    LineReader lines("a\r\nb\nc\rd\r\n");
-    std::vector<std::string> seen;
-    std::string_view line;
-    while (lines.next(line))
-        seen.emplace_back(line);
-    EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c", "d"}));
-    EXPECT_EQ(lines.lineNumber(), 4);
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a\r\nb\nc\rd\r\n", {"a", "b", "c", "d"}},
+        {"", {}},
+        {"\n", {""}},
+        {"\r\r\n\n\r", {"", "", "", ""}},
+        {"\n\r", {"", ""}},                      // LF CR is two line ends
+        {"a\rb\rc", {"a", "b", "c"}},
+        {"a\nb\nc\r\n\r\nd", {"a", "b", "c", "", "d"}},
+        {"\xEF\xBB\xBF\r\nx", {"", "x"}},
+        {std::string("a\0b\nc", 5), {std::string("a\0b", 3), "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(escapeControls(c.text));
+        LineReader lines(c.text);
+        std::vector<std::string> seen;
+        std::string_view line;
+        while (lines.next(line))
+            seen.emplace_back(line);
+        EXPECT_EQ(seen, c.lines);
+        EXPECT_EQ(lines.lineNumber(), int(c.lines.size()));
+    }
 }
 
 // Random plans over truncated and garbled texts: the reader either answers or throws

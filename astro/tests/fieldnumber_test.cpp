@@ -1,9 +1,15 @@
 #include "astro/fieldnumber.h"
 
+#include <bit>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
 
 #include <gtest/gtest.h>
+
+#include "plain_number.h"
 
 using nivora::readFieldNumber;
 
@@ -40,6 +46,32 @@ TEST(FieldNumber, ReadsTheNumberAtTheStart) {
         EXPECT_EQ(readFieldNumber(c.text), c.value);
     }
     EXPECT_FALSE(std::signbit(readFieldNumber("-0")));
+}
+
+// To the bit what a plain reader of the gathered characters reads, over random texts of the
+// characters numbers are made of, with long runs of digits: 15 digits and fewer are read without
+// std::from_chars, 16 and more with it, and neither may round otherwise.
+TEST(FieldNumber, ReadsToTheBitWhatAPlainReaderReads) {
+    const std::string edges[] = {
+        "999999999999999", "9999999999999999", "9007199254740993", "0.000000000000001",
+        "1234567.89012345", "1234567.890123456", "000000000000001.5", "-0.0000000000000000",
+        "0.30000000000000004", "8.98846567431158e307", "2.2250738585072011e-308", "4.9e-324",
+        "123456789012345e0", "12345678901234.5e", "-.000000000000001e+",
+    };
+    for (const std::string& text : edges) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(readFieldNumber(text)),
+                  std::bit_cast<std::uint64_t>(plainFieldNumber(text)));
+    }
+    const char alphabet[] = " +-.eE0123456789012345678901234567890123456789x";
+    std::mt19937 random(4243);
+    for (int round = 0; round < 200000; ++round) {
+        std::string text(random() % 28, ' ');
+        for (char& c : text) c = alphabet[random() % (sizeof alphabet - 1)];
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(readFieldNumber(text)),
+                  std::bit_cast<std::uint64_t>(plainFieldNumber(text)))
+            << '"' << text << '"';
+    }
 }
 
 // A number beyond its precision's range, or a spelling of infinity or not-a-number, is no number
