@@ -1,5 +1,9 @@
 #include "astro/starlist.h"
 
+#include <algorithm>
+#include <cstring>
+#include <new>
+
 #include "astro/datafile.h"
 #include "astro/fieldnumber.h"
 
@@ -14,6 +18,20 @@ std::string_view columns(std::string_view line, std::size_t first, std::size_t l
     return line.substr(first - 1, last - first + 1);
 }
 
+// The number of lines of a text of one kind of line end, which no list of records outgrows;
+// a text that mixes them may still need more.
+std::size_t linesOfOneKindOfEnd(std::string_view text) {
+    const auto count = [text](char c) {
+        std::size_t n = 0;
+        const char* const end = text.data() + text.size();
+        for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, c, std::size_t(end - p))));
+             ++p)
+            ++n;
+        return n;
+    };
+    return std::max(count('\n'), count('\r')) + 1;
+}
+
 } // namespace
 
 std::string_view StarList::name(const StarRecord& r) const {
@@ -26,6 +44,13 @@ StarList parseStarListText(std::string text, const std::filesystem::path& file) 
     StarList list;
     list.text = std::move(text);
     const std::string_view all = list.text;
+    // Room for every record at once, so that the list is never copied while it grows. Only a
+    // hint: a text of many comment lines may ask for more than the memory left, and is read as
+    // it always was.
+    try {
+        list.records.reserve(linesOfOneKindOfEnd(all));
+    } catch (const std::bad_alloc&) {
+    }
     LineReader lines(all);
     std::uint8_t shift = 0;
     std::string_view line;

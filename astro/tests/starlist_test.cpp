@@ -16,6 +16,7 @@
 
 #include "astro/datafile.h"
 #include "plain_number.h"
+#include "platform/tests/short_memory.h"
 #include "testfiles.h"
 
 using namespace nivora;
@@ -322,4 +323,19 @@ TEST(StarListReading, GarbledListsReadOrAreRefusedAsAPlainReaderDoes) {
         expectTheSameReading(text);
         if (testing::Test::HasFatalFailure()) return;
     }
+}
+
+// The room made for the records at once is only a hint: a list of comments, for whose every line
+// that room is made, reads as it always did where so much is not to be had.
+TEST(StarListReading, AListOfCommentsReadsWhereRoomForEveryLineIsNotToBeHad) {
+    if (!addressSpaceLimitWorks) GTEST_SKIP() << "the sanitizer's runtime holds the address space";
+    std::string text;
+    for (int i = 0; i < 4'000'000; ++i) text += "#\n";   // room for 4 million records: 256 MB
+    text += "#-\n";
+    StarList list;
+    {
+        const ShortMemory limit(64 << 20);
+        EXPECT_NO_THROW(list = parseStarListText(std::move(text), "comments.txt"));
+    }
+    EXPECT_TRUE(list.records.empty());
 }
