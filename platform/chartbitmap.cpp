@@ -170,15 +170,16 @@ private:
     std::vector<long long> traced_;   // steepX of rows steepRows() down to tracedTo_
 };
 
-// A new picture in memory of its own. A large one asks for the large pages: its first filling
-// then takes a few hundred faults of the memory rather than one for every 4 KB, which on some
-// machines costs seconds at the largest size. Null when there is no room.
+// A new picture in memory of its own. One of a large page (2 MB) or more asks for the large
+// pages: its first filling then takes a fault of the memory for every 2 MB rather than one for
+// every 4 KB, which on some machines costs seconds at the largest size and a good part of the
+// first chart at size 1000. Null when there is no room.
 QImage freshImage(int width, int height)
 {
     constexpr std::size_t largePage = std::size_t(1) << 21;
     const std::size_t bytesPerLine = std::size_t(width) * 4;
     const std::size_t bytes = bytesPerLine * std::size_t(height);
-    if (bytes < 4 * largePage)
+    if (bytes < largePage)
         return QImage(width, height, QImage::Format_RGB32);
     const std::size_t rounded = (bytes + largePage - 1) / largePage * largePage;
     void* memory = std::aligned_alloc(largePage, rounded);
