@@ -217,39 +217,54 @@ TEST_F(HostileFiles, EveryReaderRefusesByNameWhatIsNoPlainFileOrTooLarge) {
 }
 
 // A named pipe put in a data file's place at any moment, between the checks and the reading
-// included, is refused and never waited on: the reader holds to what it opened. In a child
-// process, ended by an alarm should a read wait for ever. The reading goes on until it has met
-// both the pipe and the plain file across many swaps, however the two threads are scheduled.
+// included, is refused and never waited on: the reader holds to what it opened. First with the
+// swapping held at the pipe and at the file, whatever the scheduling (on one core the swapper
+// may always be stopped at the same place), then running free. In a child process, ended by an
+// alarm should a read wait for ever.
 TEST_F(HostileFiles, ANamedPipeSwappedInAtAnyMomentNeverHoldsAReaderUp) {
     const fs::path name = folder / "swapped.txt";
     const pid_t child = ::fork();
     if (child == 0) {
         ::alarm(60);
+        enum { none, atPipe, atFile };
         std::atomic<bool> stop = false;
+        std::atomic<int> hold = none, held = none;
         std::atomic<long> swaps = 0;
         std::thread swapper([&] {
             const fs::path pipe = folder / "pipe.tmp", plain = folder / "plain.tmp";
+            const auto stayIf = [&](int place) {
+                if (hold != place) return;
+                held = place;
+                while (hold == place) std::this_thread::yield();
+                held = none;
+            };
             while (!stop) {
                 ::mkfifo(pipe.c_str(), 0600);
                 ::rename(pipe.c_str(), name.c_str());
+                stayIf(atPipe);
                 std::ofstream(plain) << "1\r\n";
                 ::rename(plain.c_str(), name.c_str());
+                stayIf(atFile);
                 ++swaps;
             }
         });
-        while (swaps == 0) std::this_thread::yield();   // from now on the name always stands
-        const long first = swaps;
-        long pipes = 0, reads = 0;
         std::string other;
-        while (other.empty() && (pipes == 0 || reads == 0 || swaps < first + 1000)) {
+        const auto read = [&](bool pipeMet, bool fileMet) {
             try {
                 const std::string text = readWholeFile(name);
-                if (text == "1\r\n") ++reads;
-                else other = "read \"" + escapeControls(text) + "\"";
+                if (text != "1\r\n" || !fileMet) other = "read \"" + escapeControls(text) + "\"";
             } catch (const DataFileError& error) {
-                if (std::string(error.what()).find("pipe") != std::string::npos) ++pipes;
-                else other = error.what();
+                if (std::string(error.what()).find("pipe") == std::string::npos || !pipeMet) other = error.what();
             }
+        };
+        for (const int place : {atPipe, atFile}) {
+            hold = place;
+            while (held != place) std::this_thread::yield();
+            read(place == atPipe, place == atFile);
+            hold = none;
+        }
+        for (const long first = swaps; other.empty() && swaps < first + 1000;) {
+            read(true, true);
             std::this_thread::yield();   // lets the swapper on, also on one core
         }
         stop = true;
@@ -260,7 +275,7 @@ TEST_F(HostileFiles, ANamedPipeSwappedInAtAnyMomentNeverHoldsAReaderUp) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << (WIFSIGNALED(status) ? "a read waited on the pipe" : "a read met neither the pipe nor the file");
+        << (WIFSIGNALED(status) ? "a read waited on the pipe" : "a read met something else than it should");
 }
 
 TEST_F(HostileFiles, AReadThatFailsIsAnErrorNotAShortFile) {
