@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <map>
@@ -40,6 +41,23 @@ void fireOf(Control::Impl& c, const char* event)
 {
     c.form->ui->fire(c.name + "_" + event);
 }
+
+// A drop-down list that the wheel turns only while it has the focus, which the wheel never
+// gives it: a wheel turned over it on the way down a form that scrolls goes on to the form and
+// leaves the choice alone. A choice the wheel makes runs _CHANGE as any other choice does.
+class DropDown : public QComboBox {
+public:
+    explicit DropDown(QWidget* parent) : QComboBox(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override
+    {
+        if (hasFocus())
+            QComboBox::wheelEvent(event);
+        else
+            event->ignore();
+    }
+};
 
 QWidget* makeWidget(Control::Impl& c, const ControlSpec& spec, QWidget* parent)
 {
@@ -82,7 +100,7 @@ QWidget* makeWidget(Control::Impl& c, const ControlSpec& spec, QWidget* parent)
         return w;
     }
     case ControlKind::Combo: {
-        auto* w = new QComboBox(parent);
+        auto* w = new DropDown(parent);
         for (const std::string& item : spec.items) w->addItem(q(item));
         w->setCurrentIndex(spec.index);
         w->setMaxVisibleItems(20);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QScreen>
 #include <QScrollArea>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QWindow>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <stdexcept>
@@ -118,6 +120,44 @@ TEST_F(SmallProgram, UserActionsFireTheirHandlers)
     // A menu item's mark is the handler's business, not the click's.
     EXPECT_FALSE(ui.menu("MAG2").checked());
     EXPECT_TRUE(ui.menu("MAG4").checked());
+}
+
+// The wheel turns a drop-down list only while it has the focus: turned over the list on the way
+// down a form that scrolls, it leaves the choice alone and is left for the form. Whatever the
+// user chooses, with the wheel or the keys, runs the list's handler.
+TEST_F(SmallProgram, OnlyAListWithTheFocusTakesTheWheel)
+{
+    ui.form("MAINFORM").show();
+    ui.pumpEvents();
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "MAINFORM") window = w;
+    ASSERT_NE(window, nullptr);
+    auto* list = window->findChild<QComboBox*>("COMBO6");
+    ASSERT_NE(list, nullptr);
+    const auto turnDown = [list] {
+        const QPointF at(list->width() / 2.0, list->height() / 2.0);
+        QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &wheel);
+        return wheel.isAccepted();
+    };
+
+    EXPECT_FALSE(turnDown());
+    EXPECT_EQ(ui.control("COMBO6").index(), 0);
+    EXPECT_FALSE(list->hasFocus());
+    EXPECT_TRUE(fired.empty());
+
+    list->setFocus();
+    window->activateWindow();
+    ui.pumpEvents();
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_TRUE(turnDown());
+    EXPECT_EQ(ui.control("COMBO6").index(), 1);
+    EXPECT_EQ(fired, (std::vector<std::string>{"COMBO6_CHANGE"}));
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(ui.control("COMBO6").index(), 0);
+    EXPECT_EQ(fired, (std::vector<std::string>{"COMBO6_CHANGE", "COMBO6_CHANGE"}));
 }
 
 TEST_F(SmallProgram, DisabledControlsTakeNoUserAction)
