@@ -2,9 +2,11 @@
 #include "app/program.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "platform/heap.h"
 
 #include <QApplication>
 
+#include <cstddef>
 #include <iostream>
 #include <new>
 
@@ -26,6 +28,8 @@ int refuse(const char* why)
 
 int main(int argc, char** argv)
 {
+    // Before Qt allocates anything: start-up and the first chart find the large pages.
+    nivora::startTheHeapOnLargePages(std::size_t(64) << 20);
     try {
         QApplication application(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);

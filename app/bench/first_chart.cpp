@@ -8,9 +8,11 @@
 #include "app/program.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "platform/heap.h"
 
 #include <QApplication>
 
+#include <cstddef>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@ int main(int argc, char** argv)
         std::cerr << "usage: first_chart SIZE MENU FILE [LONGITUDE LATITUDE]\n";
         return 2;
     }
+    nivora::startTheHeapOnLargePages(std::size_t(64) << 20);   // as nivora's main does
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     if (!nivora::startPaintingThreads()) return 1;
