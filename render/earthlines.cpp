@@ -11,6 +11,7 @@
 #include "render/geometry.h"
 #include "render/pipeline.h"
 #include "render/program_records.h"
+#include "render/summed_steps.h"
 
 namespace nivora {
 
@@ -195,6 +196,8 @@ constexpr long fewPoints = 16;
 constexpr double densePoints = 64;
 // The most lattice points, and ends of segments, a block drawn whole holds.
 constexpr long wholeBlockCells = 65536;
+// Projections and dots' places between two looks at the clock: well under a millisecond.
+constexpr long workBetweenClockReads = 256;
 
 // The lines' dots of every lattice point, each point projected once. Seen from far away the
 // lattice is finer than a pixel: there a block of lattice points whose dots can only fall on
@@ -221,7 +224,17 @@ private:
     void project(const DirectionVector& v, double& X, double& Y)
     {
         ++projected_;
+        tick();
         pipeline_.project(v, X, Y);
+    }
+    // A unit of work: a projection, or a dot's place. Every so many the clock is read, and the
+    // window's events answered when they are due, whatever the magnification.
+    void tick()
+    {
+        if (++sincePump_ >= workBetweenClockReads) {
+            sincePump_ = 0;
+            records_.ui.pumpEventsWhenDue();
+        }
     }
 
     // Seen from above the shell, a lattice point farther than t0 by more than a segment's length
@@ -370,6 +383,8 @@ private:
     const bool dropOutside_;
     const double limit_;
     const double reach_;
+    // How far a computed point of the shell may lie from the true one, km.
+    const double roundingKm_;
     const DirectionCap limitReach_;
     const DirectionCap cullReach_;
     long rows_ = 0, columns_ = 0;
@@ -378,6 +393,7 @@ private:
     std::vector<long> parallelRows_, meridianColumns_;
 
     std::vector<Offsets> offsets_;
+    SummedSteps steps_;
     long projected_ = 0;
     long sincePump_ = 0;
 };
@@ -391,6 +407,7 @@ ShellLattice::ShellLattice(ProgramRecords& records, const ShellSight& sight)
       // A segment is at most (M + |hL|) 3' long, M the meridian's radius of curvature, under
       // 2 earthRadius.
       reach_(2 * (earthRadius + std::fabs(sight.hL)) * 3 / 60 / degreesPerRadian),
+      roundingKm_(1E-14 * (earthRadius + std::fabs(sight.hL) + std::fabs(sight.hO))),
       limitReach_(pipeline_.limitReach()), cullReach_(pipeline_.cullReach())
 {
     if (s_.latMax >= s_.latMin && s_.lonMax >= s_.lonMin) {
@@ -460,35 +477,31 @@ void ShellLattice::segment(long i, long j, bool parallel, const DirectionVector&
         return;
     const double L = std::hypot(X2 - X1, Y2 - Y1);
     const double u = L > 0 && std::isfinite(L) ? 3 / L * f : 4;   // no length: the start alone
-    const auto along = [&](double e) {
-        return parallel ? shellPoint(parallels_[std::size_t(i)], meridianAt(b + e))
-                        : shellPoint(parallelAt(a + e), meridians_[std::size_t(j)]);
+    // The dots lie at the sums u, u + u, ... up to 3', as they always have, each found without
+    // the additions before it: seen close up a segment may be millions of millions of pixels
+    // long with a few of them in the picture, and a run of dots that can reach neither box is
+    // passed over whole.
+    steps_.reset(u, 3);
+    const double start = parallel ? b : a;   // arc minutes
+    const auto minutesAt = [&](long n) { return start + steps_.sum(n); };
+    const auto along = [&](double minutes) {
+        return parallel ? shellPoint(parallels_[std::size_t(i)], meridianAt(minutes))
+                        : shellPoint(parallelAt(minutes), meridians_[std::size_t(j)]);
     };
-    // The dots' places are summed step by step as they always were; a run of them that can reach
-    // neither box is summed past without being computed. Seen close up a segment may be a
-    // million pixels long with a few of them in the picture.
-    double e = u;
-    long at = 1;   // the dot whose place e holds
-    const auto advance = [&](long n) {
-        for (; at < n; ++at)
-            e += u;
-    };
-    // Past the last dot, and how far a sum may stray from a product, whatever they round to.
-    const long last = long(3 / u * 1.001) + 2;
-    const double slack = 1E-9 + double(last) * 1E-14;
     const auto judge = [&](long n0, long n1) {
-        const double e0 = std::max(0.0, double(n0) * u - slack), e1 = std::min(3.0, double(n1 - 1) * u) + slack;
-        if (!(e0 < e1))
-            return RunView::drawn;
-        const Span s = parallel ? Span{a, a, b + e0, b + e1} : Span{a + e0, a + e1, b, b};
-        const DirectionVector centre = pipeline_.toChart(along((e0 + e1) / 2));
+        const double t0 = minutesAt(n0), t1 = minutesAt(n1 - 1);
+        // Dots at one place are one dot, drawn once as the run is passed over.
+        if (t0 == t1)
+            return RunView::hidden;
+        const Span s = parallel ? Span{a, a, t0, t1} : Span{t0, t1, b, b};
+        const DirectionVector centre = pipeline_.toChart(along((t0 + t1) / 2));
         const double radius = spanRadius(s);
         const RunView view = PointPipeline::runView(centre, radius, cullReach_, dual_);
         if (view == RunView::hidden || n1 - n0 < 8)
             return view;
         // A segment whose end lies off the projection's image is stepped as though it were long:
         // where its dots crowd, a run of them may fall on pixels that have the lines' colour.
-        const DirectionVector ends[2] = {pipeline_.toChart(along(e0)), pipeline_.toChart(along(e1))};
+        const DirectionVector ends[2] = {pipeline_.toChart(along(t0)), pipeline_.toChart(along(t1))};
         bool crowded = false;
         for (int box = 0; box < (dual_ ? 2 : 1); ++box) {
             if (!reaches(centre, radius, box))
@@ -516,14 +529,16 @@ void ShellLattice::segment(long i, long j, bool parallel, const DirectionVector&
         return crowded ? RunView::hidden : view;
     };
     const auto visit = [&](long n) {
-        advance(n);
-        if (e > 3)
-            return;
-        const DirectionVector we = along(e);
+        const DirectionVector we = along(minutesAt(n));
+        tick();
         if (!outOfSight(we))
             plot(we);
     };
-    visitRuns(1, u <= 3 ? last : 1, 16, judge, visit, [](long, long) {});
+    const auto passed = [&](long n0, long n1) {
+        if (minutesAt(n0) == minutesAt(n1 - 1))
+            visit(n0);
+    };
+    visitRuns(1, steps_.count() + 1, 16, judge, visit, passed);
 }
 
 Contents ShellLattice::contents(const Block& k) const
@@ -557,7 +572,7 @@ double ShellLattice::spanRadius(const Span& s) const
     // Within `speed` km per radian of latitude and longitude from the centre: the radii of
     // curvature of the ellipsoid stay below earthRadius / sqrt(1 - e2).
     const double speed = earthRadius / std::sqrt(1 - earthEccentricitySquared) * 1.001 + std::fabs(s_.hL);
-    return speed * ((s.a1 - s.a0) + (s.b1 - s.b0)) / 2 / 60 / degreesPerRadian * (1 + 1E-9) + 1E-6;
+    return speed * ((s.a1 - s.a0) + (s.b1 - s.b0)) / 2 / 60 / degreesPerRadian * (1 + 1E-9) + 2 * roundingKm_;
 }
 
 RunView ShellLattice::view(const DirectionVector& centre, double radius) const
@@ -822,6 +837,7 @@ void ShellLattice::projectKeeping(const DirectionVector& v, double& X, double& Y
         return;
     }
     ++projected_;
+    tick();
     mollweideProjection(v[0], v[1], v[2], records_.userProjection, X, Y, lon, sine);
 }
 
@@ -871,11 +887,6 @@ void ShellLattice::drawBlock(const Block& k)
         drawLine(true, parallelRows_[std::size_t(p)], k.j0, k.j1);
     for (long q = c.q0; q < c.q1; ++q)
         drawLine(false, meridianColumns_[std::size_t(q)], k.i0, k.i1);
-    sincePump_ += points(k, c);
-    if (sincePump_ > wholeBlockCells) {
-        sincePump_ = 0;
-        records_.ui.pumpEvents();
-    }
 }
 
 void ShellLattice::drawLine(bool parallel, long index, long first, long last)
