@@ -243,7 +243,8 @@ private:
     {
         return culling_ && s_.shellBelow && length(w) > s_.t0 + reach_;
     }
-    // A projected lattice point whose segments are left out.
+    // A projected lattice point outside the limits: its own dot is not drawn, nor its segments
+    // unless they may reach the first box (segmentMayEnter).
     bool dropped(double X, double Y) const
     {
         return dropOutside_ &&
@@ -251,13 +252,20 @@ private:
     }
     // A dot's own test: beyond the shell's horizon, or under the allowance.
     bool outOfSight(const DirectionVector& w) const;
-    // The dot of a point, from its chart vector and offsets or from its vector.
-    void plot(const DirectionVector& v, double X, double Y);
-    void plot(const DirectionVector& w);
+    // The dot of a point, from its chart vector and offsets or from its vector; in the first box
+    // alone, or where the layout puts it.
+    void plot(const DirectionVector& v, double X, double Y, bool firstBoxOnly);
+    void plot(const DirectionVector& w, bool firstBoxOnly);
     // The dots of the 3' segment from lattice point (i, j) along its parallel or its meridian:
-    // the point (w, chart vector v) at (X1, Y1), the segment's end at (X2, Y2).
+    // the point (w, chart vector v) at (X1, Y1), the segment's end at (X2, Y2). A segment from a
+    // dropped point draws its dots in the first box alone.
     void segment(long i, long j, bool parallel, const DirectionVector& w, const DirectionVector& v, double X1,
-                 double Y1, double X2, double Y2, long remainder);
+                 double Y1, double X2, double Y2, long remainder, bool firstBoxOnly);
+    // Whether some point of the segment from lattice point (i, j) along its parallel or its
+    // meridian may lie within the first box's limits: the lines then run on into the box from a
+    // point outside it. Told the same way with the culling on or off, its halves judged in turn
+    // while neither is sure: close up a segment may pass the observer within its own length.
+    bool segmentMayEnter(long i, long j, bool parallel) const;
 
     Contents contents(const Block& k) const;
     long points(const Block& k, const Contents& c) const;
@@ -442,12 +450,12 @@ bool ShellLattice::outOfSight(const DirectionVector& w) const
     return (s_.shellBelow && r > s_.t0) || (!s_.shellBelow && w[2] / r < limit_);
 }
 
-void ShellLattice::plot(const DirectionVector& v, double X, double Y)
+void ShellLattice::plot(const DirectionVector& v, double X, double Y, bool firstBoxOnly)
 {
     // Where the body marks go, neither refracted nor cut at the horizon: Dual-Box takes a point
     // below markBoundary into the second box, mirrored and with no limit test, and one from
     // -markBoundary up into the first, within the limits.
-    if (dual_ && v[2] < markBoundary) {
+    if (dual_ && !firstBoxOnly && v[2] < markBoundary) {
         double X2, Y2;
         project(mirrored(v), X2, Y2);
         boxes_[1].plotDot(pipeline_.pixelX(X2, 1), pipeline_.pixelY(Y2), colour_);
@@ -456,21 +464,21 @@ void ShellLattice::plot(const DirectionVector& v, double X, double Y)
         boxes_[0].plotDot(pipeline_.pixelX(X, 0), pipeline_.pixelY(Y), colour_);
 }
 
-void ShellLattice::plot(const DirectionVector& w)
+void ShellLattice::plot(const DirectionVector& w, bool firstBoxOnly)
 {
     const DirectionVector v = pipeline_.toChart(w);
     double X, Y;
     project(v, X, Y);
-    plot(v, X, Y);
+    plot(v, X, Y, firstBoxOnly);
 }
 
 void ShellLattice::segment(long i, long j, bool parallel, const DirectionVector& w, const DirectionVector& v,
-                           double X1, double Y1, double X2, double Y2, long remainder)
+                           double X1, double Y1, double X2, double Y2, long remainder, bool firstBoxOnly)
 {
     const double a = double(latitude(i)), b = double(longitude(j));
     const double f = remainder > 0 ? 1.5 + double(2.8f) : 1.5;
     if (!outOfSight(w))
-        plot(v, X1, Y1);
+        plot(v, X1, Y1, firstBoxOnly);
     // A segment shorter than a step has its start alone; where it is plainly short that is told
     // without its length.
     if ((X2 - X1) * (X2 - X1) + (Y2 - Y1) * (Y2 - Y1) < f * f * (1 - 1E-9))
@@ -488,6 +496,8 @@ void ShellLattice::segment(long i, long j, bool parallel, const DirectionVector&
         return parallel ? shellPoint(parallels_[std::size_t(i)], meridianAt(minutes))
                         : shellPoint(parallelAt(minutes), meridians_[std::size_t(j)]);
     };
+    const DirectionCap& reach = firstBoxOnly ? limitReach_ : cullReach_;
+    const bool bothBoxes = dual_ && !firstBoxOnly;
     const auto judge = [&](long n0, long n1) {
         const double t0 = minutesAt(n0), t1 = minutesAt(n1 - 1);
         // Dots at one place are one dot, drawn once as the run is passed over.
@@ -496,14 +506,14 @@ void ShellLattice::segment(long i, long j, bool parallel, const DirectionVector&
         const Span s = parallel ? Span{a, a, t0, t1} : Span{t0, t1, b, b};
         const DirectionVector centre = pipeline_.toChart(along((t0 + t1) / 2));
         const double radius = spanRadius(s);
-        const RunView view = PointPipeline::runView(centre, radius, cullReach_, dual_);
+        const RunView view = PointPipeline::runView(centre, radius, reach, bothBoxes);
         if (view == RunView::hidden || n1 - n0 < 8)
             return view;
         // A segment whose end lies off the projection's image is stepped as though it were long:
         // where its dots crowd, a run of them may fall on pixels that have the lines' colour.
         const DirectionVector ends[2] = {pipeline_.toChart(along(t0)), pipeline_.toChart(along(t1))};
         bool crowded = false;
-        for (int box = 0; box < (dual_ ? 2 : 1); ++box) {
+        for (int box = 0; box < (bothBoxes ? 2 : 1); ++box) {
             if (!reaches(centre, radius, box))
                 continue;
             const DirectionVector v[3] = {ends[0], centre, ends[1]};
@@ -532,13 +542,33 @@ void ShellLattice::segment(long i, long j, bool parallel, const DirectionVector&
         const DirectionVector we = along(minutesAt(n));
         tick();
         if (!outOfSight(we))
-            plot(we);
+            plot(we, firstBoxOnly);
     };
     const auto passed = [&](long n0, long n1) {
         if (minutesAt(n0) == minutesAt(n1 - 1))
             visit(n0);
     };
     visitRuns(1, steps_.count() + 1, 16, judge, visit, passed);
+}
+
+bool ShellLattice::segmentMayEnter(long i, long j, bool parallel) const
+{
+    const double a = double(latitude(i)), b = double(longitude(j));
+    // Minutes [t0, t1] along the line from where the segment starts.
+    const auto mayEnter = [&](const auto& self, double t0, double t1) -> bool {
+        const Span s = parallel ? Span{a, a, b + t0, b + t1} : Span{a + t0, a + t1, b, b};
+        const DirectionVector centre = parallel ? shellAt(a, b + (t0 + t1) / 2) : shellAt(a + (t0 + t1) / 2, b);
+        const double radius = spanRadius(s);
+        const RunView view = PointPipeline::runView(pipeline_.toChart(centre), radius, limitReach_);
+        if (view == RunView::hidden)
+            return false;
+        // Down to where the rounding of the shell's points is what remains unsure.
+        if (view == RunView::drawn || radius < 8 * roundingKm_)
+            return true;
+        const double middle = (t0 + t1) / 2;
+        return self(self, t0, middle) || self(self, middle, t1);
+    };
+    return mayEnter(mayEnter, 0, 3);
 }
 
 Contents ShellLattice::contents(const Block& k) const
@@ -822,7 +852,7 @@ void ShellLattice::plotOneDot(const Block& k, const Contents& c)
     double X, Y;
     project(v, X, Y);
     if (!dropped(X, Y) && !outOfSight(w))
-        plot(v, X, Y);
+        plot(v, X, Y, false);
 }
 
 ShellLattice::Offsets& ShellLattice::offsets(long n)
@@ -872,12 +902,14 @@ void ShellLattice::point(long n)
     if (beyondReach(known.known ? known.w : linePoint(n)))
         return;
     const Offsets& o = projected(n);
-    if (dropped(o.X, o.Y))
+    const long i = line_.parallel ? line_.index : n, j = line_.parallel ? n : line_.index;
+    const bool outside = dropped(o.X, o.Y);
+    if (outside && !segmentMayEnter(i, j, line_.parallel))
         return;
     // A segment ends at the next lattice point east or north.
     const Offsets& e = projected(n + 1);
-    const long i = line_.parallel ? line_.index : n, j = line_.parallel ? n : line_.index;
-    segment(i, j, line_.parallel, o.w, o.v, o.X, o.Y, e.X, e.Y, line_.parallel ? latitude(i) % 60 : longitude(j) % 60);
+    segment(i, j, line_.parallel, o.w, o.v, o.X, o.Y, e.X, e.Y, line_.parallel ? latitude(i) % 60 : longitude(j) % 60,
+            outside);
 }
 
 void ShellLattice::drawBlock(const Block& k)

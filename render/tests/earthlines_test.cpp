@@ -114,10 +114,11 @@ struct ErfaShell {
     double observer[3];
 };
 
-// Where the chart puts a horizon-frame direction in the first box; false when off the picture.
-bool chartPixel(const SkyChart& chart, const DirectionVector& w, double& x, double& y)
+// Where the chart puts a horizon-frame direction in the first box; false when off the picture,
+// or with `limits` beyond the first box's limits.
+bool chartPixel(const SkyChart& chart, const DirectionVector& w, double& x, double& y, bool limits = true)
 {
-    const auto pixels = MarkPlacer(chart, markBoundary, -markBoundary, false).pixels(w);
+    const auto pixels = MarkPlacer(chart, markBoundary, -markBoundary, false, limits).pixels(w);
     if (pixels.empty())
         return false;
     x = pixels[0].x, y = pixels[0].y;
@@ -189,24 +190,43 @@ TEST(EarthLinesPass, DotsLieWhereErfaSeesTheShell)
                     if (std::hypot(i - x, j - y) <= 1.5)
                         near.set(i, j);
         };
+        // Sampled every arc minute and, where two samples lie more than a pixel apart, between
+        // them: close below the observer an arc minute spans tens of pixels.
+        auto place = [&](bool parallel, double fixed, double t, double& x, double& y) {
+            bool seen;
+            const DirectionVector w = parallel ? shell.direction(fixed, t, seen, true) : shell.direction(t, fixed, seen, true);
+            return seen && chartPixel(chart, w, x, y, false);
+        };
+        const auto between = [&](const auto& self, bool parallel, double fixed, double t0, double x0, double y0,
+                                 double t1, double x1, double y1, int depth) -> void {
+            const double gap = std::hypot(x1 - x0, y1 - y0);
+            if (gap <= 1 || depth == 0) {
+                if (gap < 30)
+                    for (double f = 0; f <= 1; f += 0.25 / std::max(gap, 0.25))
+                        cover(x0 + (x1 - x0) * f, y0 + (y1 - y0) * f);
+                return;
+            }
+            double x, y;
+            const double t = (t0 + t1) / 2;
+            if (!place(parallel, fixed, t, x, y))
+                return;
+            cover(x, y);
+            self(self, parallel, fixed, t0, x0, y0, t, x, y, depth - 1);
+            self(self, parallel, fixed, t, x, y, t1, x1, y1, depth - 1);
+        };
         auto trace = [&](bool parallel, double fixed, double from, double to) {
             bool havePrevious = false;
-            double px = 0, py = 0;
+            double pt = 0, px = 0, py = 0;
             for (double t = from; t <= to; t += 1 / 60.0) {
-                bool seen;
-                const DirectionVector w =
-                    parallel ? shell.direction(fixed, t, seen, true) : shell.direction(t, fixed, seen, true);
                 double x, y;
-                if (!seen || !chartPixel(chart, w, x, y)) {
+                if (!place(parallel, fixed, t, x, y)) {
                     havePrevious = false;
                     continue;
                 }
-                const double gap = havePrevious ? std::hypot(x - px, y - py) : 0;
-                if (gap < 30)
-                    for (double f = 0; f <= 1; f += 0.25 / std::max(gap, 0.25))
-                        cover(px + (x - px) * f, py + (y - py) * f);
                 cover(x, y);
-                havePrevious = true, px = x, py = y;
+                if (havePrevious)
+                    between(between, parallel, fixed, pt, px, py, t, x, y, 16);
+                havePrevious = true, pt = t, px = x, py = y;
             }
         };
         for (double a = lat0; a <= lat1; a += m)
@@ -308,6 +328,61 @@ TEST(EarthLinesPass, HalfDegreeLinesNorthAndEastAreDottedTheOthersSolid)
             EXPECT_LT(perPixel, 0.5);
         else
             EXPECT_GT(perPixel, 0.65);
+    }
+}
+
+// Straight down from 400 km onto a crossing of the lines every 10', at any magnification: each of
+// its four arms is drawn out to the edge of the box, the two that start at lattice points outside
+// the box too. Every place along each arm (ERFA's) has a dot within reach of a dotted line's gap.
+TEST(EarthLinesPass, ACrossingKeepsItsFourArmsCloseUp)
+{
+    const Place munich = {"Munich", 11.5, 48.0, 400000, 2024, 5, 14, 10.5};
+    struct Arm {
+        const char* name;
+        double north, east;   // degrees along the arm per degree
+    };
+    const Arm arms[] = {{"north", 1, 0}, {"south", -1, 0}, {"east", 0, 1}, {"west", 0, -1}};
+    for (const double magnification : {10.0, 100.0, 1000.0, 1E6, 1E9}) {
+        SCOPED_TRACE(testing::Message() << "magnification " << magnification);
+        EarthLines chart("400000", "0", 10, munich);
+        chart.set("EDIT13", "-90");
+        chart.chartView.magnification = magnification;
+        const PixelMask drawn = chart.lineMask();
+        const ErfaShell shell(munich, 400000, 0);
+        const BoxCentres boxes = boxCentres(chart.chartView, chart.chartLayout, 0);
+        const auto pixelAt = [&](double north, double east, double& x, double& y) {
+            bool seen;
+            return chartPixel(chart, shell.direction(munich.latitude + north, munich.longitude + east, seen), x, y,
+                              false);
+        };
+        double cx, cy, nx, ny;
+        ASSERT_TRUE(pixelAt(0, 0, cx, cy));
+        // Steps of half a pixel along an arm, from how far a thousandth of the box's width goes.
+        const double probe = 0.001 * 180 / (360 * magnification);
+        ASSERT_TRUE(pixelAt(probe, 0, nx, ny));
+        const double degreesPerStep = 0.5 * probe / std::hypot(nx - cx, ny - cy);
+        for (const Arm& arm : arms) {
+            SCOPED_TRACE(arm.name);
+            int inside = 0, missing = 0;
+            for (int k = 1; k < 100000; ++k) {
+                const double t = k * degreesPerStep;
+                double x, y;
+                ASSERT_TRUE(pixelAt(arm.north * t, arm.east * t, x, y));
+                if (x < 2 || y < 2 || x > boxes.panelLeft - 3 || y > boxes.chartBottom - 3)
+                    break;
+                // The direction point's cross covers the crossing.
+                if (std::hypot(x - cx, y - cy) < 8)
+                    continue;
+                ++inside;
+                bool found = false;
+                for (int i = int(std::floor(x - 3.5)); i <= int(std::ceil(x + 3.5)); ++i)
+                    for (int j = int(std::floor(y - 3.5)); j <= int(std::ceil(y + 3.5)); ++j)
+                        found = found || (drawn(i, j) && std::hypot(i - x, j - y) <= 3.5);
+                missing += !found;
+            }
+            EXPECT_GT(inside, 200);
+            EXPECT_EQ(missing, 0) << "of " << inside << " places along the arm";
+        }
     }
 }
 
