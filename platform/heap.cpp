@@ -23,15 +23,20 @@ void startTheHeapOnLargePages(std::size_t bytes)
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     ::mallopt(M_TOP_PAD, int(bytes));
     ::mallopt(M_TRIM_THRESHOLD, int(2 * bytes));
-    // The heap's free top and what it is grown by, the part not yet touched.
+    // The heap's free top, from `before`, where its header lies, and what it is grown by.
     const std::size_t top = ::mallinfo2().keepcost;
     const auto before = reinterpret_cast<std::uintptr_t>(::sbrk(0)) - top;
     void* volatile probe = std::malloc(top + largePage);   // more than the top holds: it grows
     std::free(probe);
     const auto after = reinterpret_cast<std::uintptr_t>(::sbrk(0));
-    const std::uintptr_t first = (before + largePage - 1) & ~(largePage - 1);
+    if (after <= before + top) return;
+    const std::uintptr_t first = (before + 2 * sizeof(std::size_t) + largePage - 1) & ~(largePage - 1);
     const std::uintptr_t end = after & ~(largePage - 1);
-    if (first < end) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    if (first >= end) return;
+    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    // All of it is the free top now, past its header; growing for the probe wrote a word where
+    // the probe ended, whose page would keep its 2 MB in small pages. Given back, it is not.
+    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
 }
 
 } // namespace nivora
