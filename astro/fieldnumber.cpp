@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -65,41 +66,39 @@ ScannedNumber scanNumber(std::string_view text) {
 // long list: its digits and its power of ten are each exact in a double, so their quotient is
 // the correctly rounded value, the one std::from_chars gives. Nothing for any other text.
 std::optional<double> shortDecimalValue(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    const bool negative = i < text.size() && text[i] == '-';
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end && *p == ' ')
+        ++p;
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-'))
+        ++p;
+    // The digits' value wraps past 19 of them, but no more than 15 are used.
     std::uint64_t digits = 0;
-    int count = 0;
-    int afterPoint = -1;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '.' && afterPoint < 0) {
-            afterPoint = 0;
-            continue;
-        }
-        if (!isDigit(c))
-            break;
-        if (++count > 15)
-            return std::nullopt;
-        digits = 10 * digits + std::uint64_t(c - '0');
-        if (afterPoint >= 0)
-            ++afterPoint;
+    const char* const whole = p;
+    for (; p < end && isDigit(*p); ++p)
+        digits = 10 * digits + std::uint64_t(*p - '0');
+    std::ptrdiff_t count = p - whole;
+    std::ptrdiff_t afterPoint = 0;
+    if (p < end && *p == '.') {
+        const char* const fraction = ++p;
+        for (; p < end && isDigit(*p); ++p)
+            digits = 10 * digits + std::uint64_t(*p - '0');
+        afterPoint = p - fraction;
+        count += afterPoint;
     }
-    if (count == 0)
+    if (count == 0 || count > 15)
         return std::nullopt;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
-            ++j;
-        if (j < text.size() && isDigit(text[j]))
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        if (q < end && (*q == '+' || *q == '-'))
+            ++q;
+        if (q < end && isDigit(*q))
             return std::nullopt;
     }
     static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const double value = double(digits) / powers[afterPoint > 0 ? afterPoint : 0];
+    const double value = double(digits) / powers[afterPoint];
     return negative ? -value : value;
 }
 
