@@ -993,7 +993,8 @@ bool ShellLattice::runSettled(long a, long m, long b, bool clear)
         }
         // Mostly the middle's pixel tells at once.
         bool valid;
-        if (!pixelSettled(placeInBox(m, box, valid), box))
+        const Spot middle = placeInBox(m, box, valid);
+        if (!valid || !pixelSettled(middle, box))
             return false;
         const std::optional<Piece> piece = linePiece(run, box);
         if (!piece || !pieceSettled(*piece, box, [&] { return clear || runClearOfTears(a, m, b); }))
@@ -1004,7 +1005,11 @@ bool ShellLattice::runSettled(long a, long m, long b, bool clear)
 
 bool ShellLattice::pixelSettled(const Spot& p, int box) const
 {
-    const int x = int(std::floor(p.x + 0.5)), y = int(std::floor(p.y + 0.5));
+    const double fx = std::floor(p.x + 0.5), fy = std::floor(p.y + 0.5);
+    // Close up a run's middle may lie farther off than a pixel number holds.
+    if (!(std::fabs(fx) < 1E9 && std::fabs(fy) < 1E9))
+        return true;
+    const int x = int(fx), y = int(fy);
     return !boxes_[box].area().contains(x, y) || records_.chartBitmap.hasColour(x, y, colour_);
 }
 
