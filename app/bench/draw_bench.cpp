@@ -194,6 +194,22 @@ void userProjection(benchmark::State& state, const char* magnification) {
     drawCloseUp(state, *program);
 }
 
+// Times the drawing of the chart the fields hold, each one started, as DRAW starts it, on a
+// bitmap cleared to the background: over the last picture the Earth lines would find their
+// pixels set already. Shows the magnification drawn and removes the program's folder.
+void drawOnClearedBitmap(benchmark::State& state, Program& program) {
+    program.ui.resetPumpRecord();
+    for (auto _ : state) {
+        state.PauseTiming();
+        program.chartBitmap.clear(program.chartOptions.whiteBackground * 15);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(DRAWINGIMG(program));
+    }
+    pumpCounters(state, program);
+    state.counters["magnification"] = program.chartView.magnification;
+    std::filesystem::remove_all(program.folder);
+}
+
 // The Earth's lines every 15 arc minutes on the ground, seen from a height in metres, toward the
 // zenith or toward an elevation in degrees; below the horizon with everything under it shown, as
 // a user looking down at the Earth chooses it. Magnified, at size 1000 in a layout and
@@ -216,17 +232,7 @@ void earthLines(benchmark::State& state, const char* height, const char* elevati
     }
     program->ui.userMenu("SRFQ");
     program->ui.userClick("BUTTON1");
-    // Each drawing starts, as DRAW starts it, on a bitmap cleared to the background: over the
-    // last picture the lines would find their pixels set already.
-    program->ui.resetPumpRecord();
-    for (auto _ : state) {
-        state.PauseTiming();
-        program->chartBitmap.clear(program->chartOptions.whiteBackground * 15);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(DRAWINGIMG(*program));
-    }
-    pumpCounters(state, *program);
-    std::filesystem::remove_all(program->folder);
+    drawOnClearedBitmap(state, *program);
 }
 
 // The zenithal grid and the horizon in Dual-Box, looking a little down with the horizon at the
@@ -278,6 +284,15 @@ void sweptChart(benchmark::State& state, sweep::Chart chart) {
     sweep::Sweeper sweeper;
     sweeper.run(chart, false);
     drawCloseUp(state, sweeper.program());
+}
+
+// A chart of Earth lines the sweep makes, set up as the sweep sets it up, at size 1000, each
+// drawing on a cleared bitmap.
+void sweptEarthLines(benchmark::State& state, sweep::Chart chart) {
+    chart.size = 1000;
+    sweep::Sweeper sweeper;
+    sweeper.run(chart, false);
+    drawOnClearedBitmap(state, sweeper.program());
 }
 
 // A sky chart in Dual-Box with only the horizon circle ("Elavation=0 Only"), numbered, and the
@@ -359,6 +374,50 @@ sweep::Chart trackFrom492km() {
     c.whiteBackground = 1;
     return c;
 }
+
+// The grid's Earth lines from 400 km straight down onto a crossing of the lines every 10', one
+// box, azimuthal equidistant, the whole sphere below the horizon drawn, at a magnification the
+// field takes, up to the largest a float holds: close up a 3' segment is more pixels long than
+// a long number counts.
+sweep::Chart downFrom400km(double magnification) {
+    sweep::Chart c = sweep::gridChart(4110);
+    c.magnification = magnification;
+    return c;
+}
+
+// The grid's Earth lines from 36000 km facing the Earth at magnification 10, in a projection
+// (1-15), one box or Dual-Box, the lines every 10' or 15'.
+sweep::Chart facingTheEarthFrom36000km(int projection, bool dualBox, int minutes) {
+    // Rows of 15 projections by 11 magnifications by 3 layouts; row 10 is 36000 km, magnification
+    // 10 the fifth.
+    sweep::Chart c = sweep::gridChart(((10 * 3 + (dualBox ? 2 : 0)) * 11 + 4) * 15 + (projection - 1));
+    c.earthMinutes = minutes;
+    return c;
+}
+
+// The charts registered in loops: straight down from 400 km at the magnifications, every
+// projection facing the Earth from 36000 km in both layouts at both spacings.
+const bool earthLinesRegistered = [] {
+    const std::pair<const char*, double> magnifications[] = {{"1E10", 1E10},       {"1E11", 1E11},
+                                                            {"1E12", 1E12},       {"1E15", 1E15},
+                                                            {"9999999", 9999999}, {"3_4E38", 3.4E38}};
+    for (const auto& [name, magnification] : magnifications)
+        benchmark::RegisterBenchmark((std::string("earthLines/DownFrom400kmOntoACrossingMag") + name).c_str(),
+                                     [magnification = magnification](benchmark::State& state) {
+                                         sweptEarthLines(state, downFrom400km(magnification));
+                                     })
+            ->Unit(benchmark::kMillisecond);
+    for (const int minutes : {10, 15})
+        for (const bool dualBox : {false, true})
+            for (int projection = 1; projection <= 15; ++projection) {
+                const std::string name = "earthLines/FacingTheEarth36000kmMag10/projection" + std::to_string(projection) +
+                                         (dualBox ? "DualBox" : "OneBox") + std::to_string(minutes) + "arcmin";
+                benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+                    sweptEarthLines(state, facingTheEarthFrom36000km(projection, dualBox, minutes));
+                })->Unit(benchmark::kMillisecond);
+            }
+    return true;
+}();
 
 // DRAW at size 9999 with the coordinates from the centre drawn as Grids(2), right after a DRAW at
 // the default size: the first drawing at the new size, its bitmap made anew.
@@ -465,6 +524,11 @@ BENCHMARK_CAPTURE(earthLines, EarthLines400kmFacingTheEarthDualBoxMag1E6, "40000
 BENCHMARK_CAPTURE(earthLines, HalfHeight36000kmMollweideMag1000, "36000000", "-90", "RADIO28", "1000")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(earthLines, FacingTheEarth36000kmMollweideMag5, "36000000", "-90", "RADIO27", "5")
+    ->Unit(benchmark::kMillisecond);
+// Seen from 158,624 km with the horizon at the bottom, as the random sweep found it.
+BENCHMARK_CAPTURE(sweptEarthLines, From158624kmHorizonAtBottom,
+                  sweep::makeChart(60605, 667, int(sweep::Family::earthLines)))
+    ->Name("earthLines/From158624kmHorizonAtBottom")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(horizonAtTheBottom)->Name("grids/HorizonAtBottomDualBoxMag16113")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(constellationLinesCloseUp, DualBoxMag2.3E8, "2.3E8")

@@ -391,6 +391,10 @@ TEST(Culling, EarthLinesKeepEveryPixel)
     });
     const View dual = changed(orbit, "Earth lines from 400 km, Dual-Box", [](View& v) { v.dualBox = 1; });
     drawBothWays(orbit, {1, 10, 30, 100, 1000});
+    // Straight down onto a crossing of the lines every 10': close up two of its arms start at
+    // lattice points outside the box.
+    drawBothWays(changed(orbit, "Earth lines every 10' from 400 km", [](View& v) { v.earthLineMinutes = 10; }),
+                 {10, 100, 1000, 1E6});
     drawBothWays(farOrbit, {1, 100});
     drawBothWays(farOrbitUp, {1});
     drawBothWays(rim, {10, 100, 1000});
