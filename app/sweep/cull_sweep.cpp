@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -36,6 +38,13 @@ public:
     {
         std::seed_seq seq{std::uint32_t(seed), std::uint32_t(seed >> 32), std::uint32_t(index),
                           std::uint32_t(std::uint64_t(index) >> 32)};
+        engine_.seed(seq);
+    }
+    // Draws apart from the chart's own, for what is drawn over them.
+    Draws(std::uint64_t seed, long index, std::uint32_t salt)
+    {
+        std::seed_seq seq{std::uint32_t(seed), std::uint32_t(seed >> 32), std::uint32_t(index),
+                          std::uint32_t(std::uint64_t(index) >> 32), salt};
         engine_.seed(seq);
     }
     double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(engine_); }
@@ -194,6 +203,64 @@ void recordsNear(Draws& d, Chart& c, double lon, double lat, int count)
         if (d.chance(0.6))
             b = 5 * std::round(b / 5) + d.pick(std::array<double, 5>{0, 1e-3, -1e-3, 1e-2, 2e-4});
         c.records.emplace_back(std::remainder(a, 360.0) + (a < 0 ? 360 : 0), std::clamp(b, -90.0, 90.0));
+    }
+}
+
+// 10^x for x uniform in [lo, hi]: every decade alike.
+double decades(Draws& d, double lo, double hi) { return std::pow(10.0, d.uniform(lo, hi)); }
+
+double plusOrMinus(Draws& d, double v) { return d.chance(0.5) ? -v : v; }
+
+constexpr std::uint32_t wholeRangeDraws = 0x77686f6c;
+
+// Some of the chart's fields anew over all they take, typed as a person types them. What the
+// program refuses is drawn too, a little, so that a refusal that goes missing shows.
+void overWholeRange(Chart& c)
+{
+    Draws d(c.seed, c.index, wholeRangeDraws);
+    c.wholeRange = true;
+    const double familyMagnification = c.magnification;
+    if (d.chance(0.6)) {
+        const double u = d.uniform(0, 1);
+        const double m = u < 0.55   ? decades(d, 6, 38.53)
+                         : u < 0.75 ? decades(d, -99, -0.7)
+                                    : d.pick(std::array<double, 8>{3.4e38, 3.402e38, 3.41e38, 1e38, 1e-38, 1e-45,
+                                                                   1e-99, 9.9e99});
+        c.magnification = typedValue(m, 7);
+    }
+    if (d.chance(0.3))
+        c.size = std::clamp(int(std::lround(decades(d, 2, 4))), 100, 9999);
+    if (d.chance(0.6)) {
+        const double u = d.uniform(0, 1);
+        const double y = u < 0.5    ? plusOrMinus(d, decades(d, 5, std::log10(1.5e7)))
+                         : u < 0.85 ? d.uniform(-16777216, 16777216)
+                                    : d.pick(std::array<double, 6>{1.67e7, -1.6e7, 999999, -99999, 1.68e7, -1.7e7});
+        c.year = int(typedValue(y, 6));
+    }
+    if (c.earthMinutes != 0 && d.chance(0.5)) {
+        const double u = d.uniform(0, 1);
+        const double km = u < 0.6   ? decades(d, -3, 38.5)
+                          : u < 0.8 ? -decades(d, -3, 38.5)
+                                    : d.pick(std::array<double, 6>{-6378.137, -6356.752, -3.4e38, 3.4e38, 3.5e38, 0});
+        c.shellKm = typedValue(km, 12);
+    }
+    // The whole drawing of the Earth lines close up takes minutes.
+    if (c.earthMinutes != 0 && c.magnification > 1e6)
+        c.magnification = familyMagnification;
+    if ((c.projection == 10 || d.chance(0.05)) && d.chance(0.7)) {
+        c.projection = 10;
+        c.userByForm = true;
+        c.userRadiusDegrees = d.chance(0.7) ? d.uniform(0.5, 180)
+                                            : d.pick(std::array<double, 7>{1e-9, 0.01, 180, 360, 1e30, -5, 0});
+        c.userAspect = d.chance(0.7) ? decades(d, -3, 3)
+                                     : d.pick(std::array<double, 6>{1e-300, 1e-30, 1e30, 1e300, 0, -1});
+        for (double& term : c.userTerms) {
+            const double u = d.uniform(0, 1);
+            term = u < 0.3 ? plusOrMinus(d, decades(d, -6, 3)) : u < 0.35 ? plusOrMinus(d, decades(d, 3, 300)) : 0;
+        }
+        // Nor the Earth lines stretched past a thousand times.
+        if (c.earthMinutes != 0 && (c.userAspect > 1e3 || (c.userAspect > 0 && c.userAspect < 1e-3)))
+            c.userAspect = 1;
     }
 }
 
@@ -522,7 +589,25 @@ int familyByName(const std::string& name)
     return -1;
 }
 
-Chart makeChart(std::uint64_t seed, long index, int only, bool light)
+double typedValue(double value, int width)
+{
+    char text[64];
+    for (int digits = 9; digits >= 1; --digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (int(std::strlen(text)) <= width)
+            return std::strtod(text, nullptr);
+        // The exponent as a person types it: "1.2E20", no "+" and no leading zeros.
+        std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
+        const std::string full = text;
+        const std::size_t e = full.find('e');
+        const std::string typed = full.substr(0, e) + "E" + std::to_string(std::stoi(full.substr(e + 1)));
+        if (int(typed.size()) <= width || digits == 1)
+            return std::strtod(typed.c_str(), nullptr);
+    }
+    return value;
+}
+
+Chart makeChart(std::uint64_t seed, long index, int only, bool light, bool wholeRange)
 {
     Draws d(seed, index);
     Chart c;
@@ -542,6 +627,8 @@ Chart makeChart(std::uint64_t seed, long index, int only, bool light)
     case Family::discs: discs(d, c); break;
     case Family::count: break;
     }
+    if (wholeRange)
+        overWholeRange(c);
     // The whole drawing computes the track's every point, 30 days of size x magnification / 50:
     // kept to about a second.
     if (light)
@@ -567,19 +654,19 @@ long gridSize()
     return long(gridRows.size() * gridLayouts.size() * gridMagnifications.size()) * gridProjections;
 }
 
-Chart gridChart(long index)
+namespace {
+
+// A grid chart: the row's options at a projection (0-14), a layout (0-2) and a magnification.
+Chart gridChartAt(long index, int projection, int layout, double magnification, int row, int size = 1000)
 {
-    if (index < 0 || index >= gridSize())
-        throw std::out_of_range("no grid chart " + std::to_string(index));
-    const GridPlace g = gridPlace(index);
     Chart c;
     c.index = index;
     c.grid = true;
-    c.size = 1000;
+    c.size = size;
     c.year = 2009, c.month = 1, c.day = 1, c.hour = 14, c.minute = 0;
-    c.projection = 1 + g.projection;
-    c.magnification = gridMagnifications[std::size_t(g.magnification)];
-    const GridLayout& l = gridLayouts[std::size_t(g.layout)];
+    c.projection = 1 + projection;
+    c.magnification = magnification;
+    const GridLayout& l = gridLayouts[std::size_t(layout)];
     c.layout = l.layout;
     c.place = l.place;
     c.underHorizonDepth = l.underHorizonDepth;
@@ -587,17 +674,172 @@ Chart gridChart(long index)
     c.magnitudeLimit = 0;
     c.sunMode = c.moonMode = 0;
     c.refraction = c.aberration = 0;
-    gridRows[std::size_t(g.row)].set(c);
+    gridRows[std::size_t(row)].set(c);
     return c;
+}
+
+// One setting of the grid over the rest of the fields' range, as typed.
+struct WholeSetting {
+    enum Kind { magnification, year, linesAltitude, userTerms, size } kind;
+    double value = 0;             // the magnification, year, altitude (km) or size
+    double atMagnification = 1;   // of the year's, the altitude's, the terms' and the size's charts
+    double radius = 90, aspect = 1;
+    std::array<double, 8> terms{};
+
+    std::string label() const
+    {
+        const std::string at = ", magnification " + number(atMagnification);
+        switch (kind) {
+        case Kind::magnification: return "magnification " + number(value);
+        case Kind::year: return "year " + number(value) + at;
+        case Kind::linesAltitude: return "Earth lines' altitude " + number(value) + " km" + at;
+        case Kind::size: return "size " + number(value) + at;
+        case Kind::userTerms: break;
+        }
+        std::string text = "user projection radius " + number(radius) + " aspect " + number(aspect) + " terms";
+        for (const double t : terms)
+            text += " " + number(t);
+        return text + at;
+    }
+};
+
+WholeSetting terms(double radius, double aspect, std::array<double, 8> terms, double magnification)
+{
+    WholeSetting s{WholeSetting::userTerms};
+    s.radius = radius;
+    s.aspect = aspect;
+    s.terms = terms;
+    s.atMagnification = magnification;
+    return s;
+}
+
+// In the order of their indices: a new setting goes at the end.
+const std::vector<WholeSetting>& wholeSettings()
+{
+    static const std::vector<WholeSetting> settings = [] {
+        using K = WholeSetting::Kind;
+        std::vector<WholeSetting> list;
+        // The last but two holds the largest a float does; the last but one is refused.
+        for (const double m : {1e7, 1e9, 1e12, 1e15, 1e20, 1e30, 3.4e38, 3.41e38, 0.01, 1e-99})
+            list.push_back({K::magnification, m});
+        // As six characters type them; the last is beyond the limit and refused.
+        for (const double y : {-1.6e7, -1.5e7, -99999.0, 1e5, 999999.0, 1.5e7, 1.67e7, 1.68e7})
+            list.push_back({K::year, y, 100});
+        for (const double km : {-3.4e38, -6378.0, -100.0, 1e-3, 1e4, 1e6, 1e9, 3.4e38})
+            list.push_back({K::linesAltitude, km, 10});
+        for (const double m : {1.0, 1e6}) {
+            list.push_back(terms(180, 1, {1}, m));
+            list.push_back(terms(90, 1e-3, {}, m));
+            list.push_back(terms(90, 1e3, {}, m));
+            list.push_back(terms(30, 1, {-0.5}, m));
+            list.push_back(terms(90, 1, {0, 0, 0, 0, 0, 0, 0, 1e6}, m));
+            list.push_back(terms(0.01, 1, {}, m));
+            list.push_back(terms(90, 1, {0, -1e300}, m));
+        }
+        for (const auto& [size, m] : std::initializer_list<std::pair<double, double>>{{100, 1}, {4000, 1000}, {9999, 1}})
+            list.push_back({K::size, size, m});
+        return list;
+    }();
+    return settings;
+}
+
+struct WholePlace {
+    int setting, projection, layout, row;
+};
+
+Chart wholeChartAt(long index, const WholePlace& w)
+{
+    const WholeSetting& s = wholeSettings()[std::size_t(w.setting)];
+    using K = WholeSetting::Kind;
+    const double magnification = s.kind == K::magnification ? s.value : s.atMagnification;
+    Chart c = gridChartAt(index, w.projection, w.layout, magnification, w.row, s.kind == K::size ? int(s.value) : 1000);
+    c.wholeRange = true;
+    switch (s.kind) {
+    case K::year: c.year = int(s.value); break;
+    case K::linesAltitude: c.shellKm = s.value; break;
+    case K::userTerms:
+        c.userByForm = true;
+        c.userRadiusDegrees = s.radius;
+        c.userAspect = s.aspect;
+        c.userTerms = s.terms;
+        break;
+    case K::magnification:
+    case K::size: break;
+    }
+    return c;
+}
+
+// Every setting at every place where it changes the chart: the altitude on the rows with Earth
+// lines, the terms at the user projection.
+const std::vector<WholePlace>& wholePlaces()
+{
+    static const std::vector<WholePlace> places = [] {
+        std::vector<WholePlace> list;
+        for (int s = 0; s < int(wholeSettings().size()); ++s)
+            for (int row = 0; row < int(gridRows.size()); ++row)
+                for (int layout = 0; layout < int(gridLayouts.size()); ++layout)
+                    for (int projection = 0; projection < gridProjections; ++projection) {
+                        const WholePlace w{s, projection, layout, row};
+                        const WholeSetting::Kind kind = wholeSettings()[std::size_t(s)].kind;
+                        if (kind == WholeSetting::linesAltitude && wholeChartAt(0, w).earthMinutes == 0)
+                            continue;
+                        if (kind == WholeSetting::userTerms && projection != 9)
+                            continue;
+                        list.push_back(w);
+                    }
+        return list;
+    }();
+    return places;
+}
+
+} // namespace
+
+Chart gridChart(long index)
+{
+    if (index < 0 || index >= gridSize())
+        throw std::out_of_range("no grid chart " + std::to_string(index));
+    const GridPlace g = gridPlace(index);
+    return gridChartAt(index, g.projection, g.layout, gridMagnifications[std::size_t(g.magnification)], g.row);
+}
+
+long wholeGridSize() { return long(wholePlaces().size()); }
+
+Chart wholeGridChart(long index)
+{
+    if (index < 0 || index >= wholeGridSize())
+        throw std::out_of_range("no whole-range grid chart " + std::to_string(index));
+    return wholeChartAt(index, wholePlaces()[std::size_t(index)]);
 }
 
 std::string gridLabel(const Chart& c)
 {
+    if (c.wholeRange) {
+        const WholePlace& w = wholePlaces().at(std::size_t(c.index));
+        return "projection " + std::to_string(w.projection + 1) + ", " + gridLayouts[std::size_t(w.layout)].name +
+               ", " + wholeSettings()[std::size_t(w.setting)].label() + ", " + gridRows[std::size_t(w.row)].name;
+    }
     const GridPlace g = gridPlace(c.index);
     return "projection " + std::to_string(g.projection + 1) + ", " + gridLayouts[std::size_t(g.layout)].name +
            ", magnification " + number(gridMagnifications[std::size_t(g.magnification)]) + ", " +
            gridRows[std::size_t(g.row)].name;
 }
+
+namespace {
+
+std::string userTermsText(const Chart& c)
+{
+    if (c.projection != 10)
+        return "";
+    if (!c.userByForm)
+        return " aspect " + number(c.userAspect) + " radius " + number(c.userRadiusDegrees) + " c2 " +
+               number(c.userC2) + " c3 " + number(c.userC3);
+    std::string text = " by the form: radius " + number(c.userRadiusDegrees) + " aspect " + number(c.userAspect) + " terms";
+    for (const double term : c.userTerms)
+        text += " " + number(term);
+    return text;
+}
+
+} // namespace
 
 std::string describe(const Chart& c)
 {
@@ -613,10 +855,7 @@ std::string describe(const Chart& c)
         "under horizon %g, Sun %d Moon %d antisun %d planets %d, refraction %d aberration %d, white %d, %zu records "
         "(COMBO3 %d, refraction %d)",
         modes[c.chartMode], layouts[c.layout], c.size, c.magnification, c.projection,
-        c.projection == 10 ? (" aspect " + number(c.userAspect) + " radius " + number(c.userRadiusDegrees) + " c2 " +
-                              number(c.userC2) + " c3 " + number(c.userC3))
-                                 .c_str()
-                           : "",
+        userTermsText(c).c_str(),
         number(c.viewLongitude).c_str(), number(c.viewLatitude).c_str(), c.viewFrame,
         c.chartMode != 2 ? (", COMBO5 " + std::to_string(c.displayFrame)).c_str() : "", aims[int(c.aim)],
         c.offsetX, c.offsetY, c.rotation, c.place, c.vertical, number(c.observerLongitude).c_str(),
@@ -656,12 +895,13 @@ std::vector<std::pair<const char*, Chart>> withoutEachPart(const Chart& c)
     return parts;
 }
 
-std::string reproduceCommand(const Chart& c)
+std::string reproduceCommand(const Chart& c, bool timed)
 {
+    const std::string wide = c.wholeRange ? " --whole-range" : "";
     if (c.grid)
-        return "build/app/sweep/cull_sweep --grid --index " + std::to_string(c.index);
+        return "build/app/sweep/cull_sweep --grid" + wide + " --index " + std::to_string(c.index);
     return "build/app/sweep/cull_sweep --seed " + std::to_string(c.seed) + " --family " + familyName(c.family) + " --index " +
-           std::to_string(c.index) + (c.light ? " --light" : "");
+           std::to_string(c.index) + (c.light ? " --light" : "") + wide + (timed ? " --time" : "");
 }
 
 Sweeper::Sweeper()
@@ -761,6 +1001,16 @@ void Sweeper::setUp(const Chart& c)
     u.aspectYX = c.userAspect;
     u.coefficients[0] = userProjectionNormalisation(u);
     u.edgeValue = userProjectionEdgeValue(u);
+    if (c.userByForm) {
+        // The form's OK takes the star sizes too: they stay as every other chart has them.
+        const MinuteOptions kept = p.minuteOptions;
+        set("EDIT65", number(c.userRadiusDegrees));
+        set("EDIT66", number(c.userAspect));
+        for (std::size_t k = 0; k < c.userTerms.size(); ++k)
+            set(("EDIT" + std::to_string(67 + k)).c_str(), number(c.userTerms[k]));
+        ui.userClick("BUTTON16");
+        p.minuteOptions = kept;
+    }
 
     // The data file, under a name of its own: the overlay's reader keeps what it read by name.
     const bool withRecords = !c.records.empty();
@@ -854,8 +1104,13 @@ Outcome Sweeper::run(const Chart& c, bool compare)
     } records{p.folder / p.ui.control("EDIT54").text()};
     if (c.records.empty())
         records.file.clear();
-    aim(c);
     Outcome out;
+    // A form's OK refused what was typed into it: no chart of it.
+    if (dialogs->alerts().size() > alertsBefore) {
+        out.alert = dialogs->alerts().back();
+        return out;
+    }
+    aim(c);
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
     p.ui.userClick("BUTTON1");

@@ -2,9 +2,12 @@
 // (CullingOff), pixel against pixel. A chart is made from a seed and an index alone, so any one
 // found to differ is drawn again from its line; the test runs a few hundred of a fixed seed, the
 // tool (cull_sweep) as many as asked. Beside them a fixed grid of charts at size 1000 times the
-// DRAW over every projection, layout, magnification and option (gridChart).
+// DRAW over every projection, layout, magnification and option (gridChart). Both come also over
+// the whole range the fields take (wholeRange), apart, so that the charts of the first keep their
+// seeds and indices.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,6 +45,7 @@ struct Chart {
     bool grid = false;       // the timing grid's chart `index`, not a random one
     Family family = Family::general;
     bool light = false;      // boxes up to 220 pixels and shorter tracks: the test's charts
+    bool wholeRange = false; // fields over all they take (makeChart's `wholeRange`, wholeGridChart)
 
     int chartMode = 2;       // 2 sky, 3 star map, 4 Earth map (the RADIO105 mode)
     int displayFrame = 0;    // COMBO5, the map modes
@@ -59,6 +63,10 @@ struct Chart {
     double userAspect = 1;   // the user projection's
     double userRadiusDegrees = 90;
     double userC2 = 0, userC3 = 0;
+    // Typed into the "Minute Option" form and confirmed there, in place of the four above: the
+    // radius, the aspect and the coefficients of R^2 to R^9.
+    bool userByForm = false;
+    std::array<double, 8> userTerms{};
     int place = 2;
     int vertical = 1;
     float underHorizonDepth = 0;
@@ -88,8 +96,18 @@ struct Chart {
 };
 
 // The chart of a seed and index; `only` >= 0 forces its family. A light chart keeps the whole
-// drawing to a fraction of a second.
-Chart makeChart(std::uint64_t seed, long index, int only = -1, bool light = false);
+// drawing to a fraction of a second. `wholeRange` takes the family's chart and draws, by draws
+// of their own, some of its fields anew over all the field takes as typed: the magnification
+// (seven characters, 1E-99 to 3.4E+38 and beyond what a float holds), the size (100 to 9999),
+// the year (six characters, to +-1.67E7 and beyond the limit), the altitude of the Earth lines
+// and the user projection's terms (through its form). Whatever the whole drawing cannot finish,
+// it leaves at the family's values: the Earth lines beyond magnification 1E6 or stretched by
+// the user projection's aspect beyond a thousand.
+Chart makeChart(std::uint64_t seed, long index, int only = -1, bool light = false, bool wholeRange = false);
+
+// The value a field holds when `value` is typed into it in at most `width` characters: as many
+// digits as fit, in plain or exponent form ("1.2E+20", "-1.6E7").
+double typedValue(double value, int width);
 
 // The timing grid, gridSize() charts at size 1000: each of the 15 projections at three layouts
 // (one box; half Height with the horizon at the bottom; Dual-Box), magnifications 1, 2, 3, 5,
@@ -103,7 +121,18 @@ Chart makeChart(std::uint64_t seed, long index, int only = -1, bool light = fals
 // std::out_of_range outside [0, gridSize()).
 long gridSize();
 Chart gridChart(long index);
-// The grid chart's projection, layout, magnification and option row, in words.
+
+// The grid over the rest of the fields' range: the same projections, layouts and rows, each at
+// one of these in turn, where it changes the chart: magnifications 1E7 to 3.4E+38 and down to
+// 1E-99; years from -1.6E7 to 1.67E7; the Earth lines' altitude from -3.4E+38 to 3.4E+38 on
+// the rows with Earth lines; the user projection's terms at projection 10; sizes 100, 4000 and
+// 9999 (at magnifications 1, 1000 and 1). A new setting only adds indices at the end. Throws
+// std::out_of_range outside [0, wholeGridSize()).
+long wholeGridSize();
+Chart wholeGridChart(long index);
+
+// The grid chart's projection, layout, magnification (or whole-range setting) and option row,
+// in words.
 std::string gridLabel(const Chart& c);
 
 // One line: the settings, enough to set the chart up by hand (a grid chart's label first).
@@ -112,8 +141,9 @@ std::string describe(const Chart& c);
 // stars ...), named: a difference that goes with one part points at its cull.
 std::vector<std::pair<const char*, Chart>> withoutEachPart(const Chart& c);
 
-// The tool's command line that draws this chart alone.
-std::string reproduceCommand(const Chart& c);
+// The tool's command line that draws this chart alone; `timed` as the timing draws it, at size
+// 1000 for a random chart.
+std::string reproduceCommand(const Chart& c, bool timed = false);
 
 struct Outcome {
     bool drawn = false;        // false when the program refused it (an alert)

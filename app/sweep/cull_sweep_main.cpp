@@ -2,17 +2,22 @@
 // draws its chart again; or, with --time, every chart whose DRAW at size 1000 is slow; or, with
 // --grid, the same for the fixed timing grid (every projection x three layouts x magnifications
 // 1 to 1e6 x one row of options each, see gridChart), --start/--count picking a part of it.
+// --whole-range takes the fields over all they take: random charts with some fields drawn anew
+// over their range, or the grid over the rest of the range (wholeGridChart).
 //
 //   cull_sweep [--seed S] [--count N] [--start K] [--family NAME] [--index I] [-j N]
-//              [--time [--slow SECONDS]] [--sums] [--light] [--verbose]
-//   cull_sweep --grid [--count N] [--start K] [--index I] [-j N] [--slow SECONDS] [--verbose]
+//              [--time [--slow SECONDS]] [--sums] [--light] [--whole-range] [--verbose]
+//   cull_sweep --grid [--whole-range] [--count N] [--start K] [--index I] [-j N] [--slow SECONDS]
+//              [--verbose]
 //
-// A slow chart is printed as SLOW with its time, the command that draws it again and the parts
-// without which it is fast; --verbose prints every chart with its time.
+// A slow chart is printed as SLOW with its time, the command that times it again and the parts
+// without which it is fast; --verbose prints every chart with its time. A grid chart larger than
+// 1000 pixels is slow from SECONDS times its area over that of size 1000.
 // --light draws the test's charts (boxes up to 220 pixels, shorter tracks); -j N runs N
 // processes, each a program of its own. --sums draws each chart once, culled, and prints a sum
 // of its pixels: `sort` the SUM lines of two builds and `diff` them to see which pictures a
 // change altered.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +52,7 @@ struct Options {
     bool light = false;
     bool sums = false;
     bool grid = false;
+    bool wholeRange = false;
 };
 
 [[noreturn]] void usage(const char* why)
@@ -55,8 +61,10 @@ struct Options {
         std::fprintf(stderr, "cull_sweep: %s\n", why);
     std::fprintf(stderr,
                  "usage: cull_sweep [--seed S] [--count N] [--start K] [--family NAME] [--index I] [-j N]\n"
-                 "                  [--time [--slow SECONDS]] [--sums] [--light] [--verbose]\n"
-                 "       cull_sweep --grid [--count N] [--start K] [--index I] [-j N] [--slow SECONDS] [--verbose]\n"
+                 "                  [--time [--slow SECONDS]] [--sums] [--light]\n"
+                 "                  [--whole-range] [--verbose]\n"
+                 "       cull_sweep --grid [--whole-range] [--count N] [--start K] [--index I] [-j N] [--slow SECONDS]\n"
+                 "                  [--verbose]\n"
                  "families:");
     for (int f = 0; f < int(Family::count); ++f)
         std::fprintf(stderr, " %s", familyName(Family(f)));
@@ -103,6 +111,8 @@ Options parse(int argc, char** argv)
                 o.sums = true;
             else if (a == "--light")
                 o.light = true;
+            else if (a == "--whole-range")
+                o.wholeRange = true;
             else if (a == "--help")
                 usage(nullptr);
             else if (a == "--verbose")
@@ -152,7 +162,7 @@ int runShards(int argc, char** argv, int jobs)
 int main(int argc, char** argv)
 {
     const Options o = parse(argc, argv);
-    const long end = o.grid ? gridSize() : std::numeric_limits<long>::max();
+    const long end = o.grid ? (o.wholeRange ? wholeGridSize() : gridSize()) : std::numeric_limits<long>::max();
     if (o.index >= end)
         usage(("the grid has no chart " + std::to_string(o.index)).c_str());
     if (o.jobs > 1 && o.index < 0)
@@ -169,9 +179,11 @@ int main(int argc, char** argv)
                                                 : o.grid ? end : o.start + 1000;
     const long step = o.index >= 0 ? 1 : o.shards;
     for (long i = first; i < last; i += step) {
-        Chart c = o.grid ? gridChart(i) : makeChart(o.seed, i, o.family, o.light);
-        if (o.time)
+        Chart c = o.grid ? (o.wholeRange ? wholeGridChart(i) : gridChart(i))
+                         : makeChart(o.seed, i, o.family, o.light, o.wholeRange);
+        if (o.time && !o.grid)
             c.size = 1000;
+        const double slowFrom = o.slow * std::max(1.0, double(c.size) * c.size / 1e6);
         const Outcome r = sweeper.run(c, !o.time && !o.sums);
         ++charts;
         if (o.verbose || o.index >= 0)
@@ -191,14 +203,15 @@ int main(int argc, char** argv)
             slowestDraw = r.drawSeconds, slowestDrawIndex = i;
         if (r.wholeSeconds > slowestWhole)
             slowestWhole = r.wholeSeconds, slowestWholeIndex = i;
-        if (o.time && r.drawSeconds >= o.slow) {
+        if (o.time && r.drawSeconds >= slowFrom) {
             ++slow;
-            std::printf("SLOW %.3f s  %s  | %s\n", r.drawSeconds, reproduceCommand(c).c_str(), describe(c).c_str());
+            std::printf("SLOW %.3f s  %s  | %s\n", r.drawSeconds, reproduceCommand(c, true).c_str(),
+                        describe(c).c_str());
             std::printf("     view drawn: %s\n", r.view.c_str());
             std::string causes;
             for (const auto& [part, without] : withoutEachPart(c)) {
                 const double seconds = sweeper.run(without, false).drawSeconds;
-                if (seconds < o.slow)
+                if (seconds < slowFrom)
                     causes += std::string(causes.empty() ? "" : ", ") + part + " (" + std::to_string(seconds) + " s)";
             }
             std::printf("     fast without: %s\n", causes.empty() ? "no one part" : causes.c_str());

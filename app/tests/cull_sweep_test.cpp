@@ -111,5 +111,80 @@ TEST(CullSweep, GridIndicesKeepTheirCharts)
     }
 }
 
+// The grid over the rest of the range holds each setting wherever it changes the chart, and
+// its indices keep their charts.
+TEST(CullSweep, WholeGridCoversEachSettingWhereItCounts)
+{
+    std::map<std::string, std::set<int>> projectionsOf;
+    for (long i = 0; i < sweep::wholeGridSize(); ++i) {
+        const sweep::Chart c = sweep::wholeGridChart(i);
+        const std::string label = sweep::gridLabel(c);
+        std::string setting;
+        for (const char* kind : {"user projection", "Earth lines' altitude", "size", "year", "magnification"})
+            if (setting.empty() && label.find(std::string(", ") + kind + " ") != std::string::npos)
+                setting = std::string(kind).substr(0, std::string(kind).find(' '));
+        projectionsOf[setting].insert(c.projection);
+        EXPECT_EQ(c.size == 1000, setting != "size") << label;
+        EXPECT_EQ(c.userByForm, setting == "user") << label;
+        if (setting == "Earth") {
+            EXPECT_NE(c.earthMinutes, 0) << label;
+        }
+        if (setting == "year") {
+            EXPECT_NE(c.year, 2009) << label;
+        }
+        EXPECT_EQ(sweep::reproduceCommand(c), "build/app/sweep/cull_sweep --grid --whole-range --index " + std::to_string(i));
+    }
+    EXPECT_EQ(projectionsOf["magnification"].size(), 15u);
+    EXPECT_EQ(projectionsOf["year"].size(), 15u);
+    EXPECT_EQ(projectionsOf["size"].size(), 15u);
+    EXPECT_EQ(projectionsOf["user"], std::set<int>{10});
+    EXPECT_EQ(projectionsOf["Earth"].size(), 15u);
+    EXPECT_THROW(sweep::wholeGridChart(sweep::wholeGridSize()), std::out_of_range);
+    EXPECT_THROW(sweep::wholeGridChart(-1), std::out_of_range);
+
+    struct Case {
+        long index;
+        const char* label;
+    };
+    const Case cases[] = {
+        {0, "projection 1, one box, magnification 10000000, horizontal grid every 5 degrees, numbered"},
+        {6750, "projection 1, one box, year -16000000, magnification 100, horizontal grid every 5 degrees, numbered"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sweep::gridLabel(sweep::wholeGridChart(c.index)), c.label);
+}
+
+// A field's value as typed in its width: as many digits as fit, an exponent as a person types it.
+TEST(CullSweep, TypedValuesFitTheirFields)
+{
+    struct Case {
+        double value;
+        int width;
+        double typed;
+    };
+    const Case cases[] = {
+        {3488.39117, 7, 3488.39},    {1.23456e20, 7, 1.23e20},  {3.4028e38, 7, 3.4e38},
+        {-16777216, 6, -1.7e7},      {16777216, 6, 1.68e7},     {0.000123456, 7, 1.23e-4},
+        {1e-99, 7, 1e-99},           {-99999, 6, -99999},        {999999, 6, 999999},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sweep::typedValue(c.value, c.width), c.typed) << c.value << " in " << c.width;
+}
+
+// The command a line prints draws its chart as the sweep did: a timed random chart at size 1000.
+TEST(CullSweep, CommandsRedrawAsTheSweepDrew)
+{
+    sweep::Chart random = sweep::makeChart(60608, 965, sweep::familyByName("moon-track"));
+    EXPECT_EQ(sweep::reproduceCommand(random, true),
+              "build/app/sweep/cull_sweep --seed 60608 --family moon-track --index 965 --time");
+    EXPECT_EQ(sweep::reproduceCommand(random), "build/app/sweep/cull_sweep --seed 60608 --family moon-track --index 965");
+    random = sweep::makeChart(7, 3, -1, false, true);
+    EXPECT_TRUE(random.wholeRange);
+    EXPECT_EQ(sweep::reproduceCommand(random, true), "build/app/sweep/cull_sweep --seed 7 --family " +
+                                                         std::string(sweep::familyName(random.family)) +
+                                                         " --index 3 --whole-range --time");
+    EXPECT_EQ(sweep::reproduceCommand(sweep::gridChart(4110), true), "build/app/sweep/cull_sweep --grid --index 4110");
+}
+
 } // namespace
 } // namespace nivora
