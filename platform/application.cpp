@@ -7,25 +7,28 @@
 #include <QThreadPool>
 
 #include <algorithm>
-#include <atomic>
+#include <memory>
 
 #include <malloc.h>
 
 namespace nivora {
 
-namespace {
-
-std::atomic<bool> threadNotStarted = false;
-QtMessageHandler qtHandler = nullptr;
-
-// Qt says so, and only so, when a thread could not be created.
-void noteThreadFailures(QtMsgType type, const QMessageLogContext& context, const QString& message)
+bool startPaintingThreads(int threads, std::chrono::milliseconds timeOut, const TaskStart& start)
 {
-    if (message.startsWith(QLatin1String("QThread::start: Thread creation error"))) threadNotStarted = true;
-    if (qtHandler) qtHandler(type, context, message);
+    // Shared with the tasks: one that starts after the wait gave up still finds it, and passes.
+    struct Gate {
+        QSemaphore running, release;
+    };
+    const auto gate = std::make_shared<Gate>();
+    for (int i = 0; i < threads; ++i)
+        start([gate] {
+            gate->running.release();
+            gate->release.acquire();   // each holds its thread until all are made
+        });
+    const bool started = gate->running.tryAcquire(threads, int(timeOut.count()));
+    gate->release.release(threads);
+    return started;
 }
-
-} // namespace
 
 bool startPaintingThreads()
 {
@@ -33,26 +36,13 @@ bool startPaintingThreads()
     // pool and waits for every piece; a pooled thread that cannot be created (the address
     // space short) never runs its piece, and the wait never ends. So the pool makes its
     // threads now, once, and keeps them: painting never needs a new one.
-    // One heap for every thread: the C library's own for each new thread reserves 64 MB of
-    // address space, which a short address space cannot spare, and which would then take what
-    // the main heap is refused.
-    ::mallopt(M_ARENA_MAX, 1);
     QThreadPool* pool = QThreadPool::globalInstance();
     const int threads = std::clamp(QThread::idealThreadCount(), 1, 4);
     pool->setExpiryTimeout(-1);
     pool->setMaxThreadCount(threads);
-    QSemaphore running, release;
-    threadNotStarted = false;
-    qtHandler = qInstallMessageHandler(noteThreadFailures);
-    for (int i = 0; i < threads; ++i)
-        pool->start([&] {
-            running.release();
-            release.acquire();   // each holds its thread until all are made
-        });
-    qInstallMessageHandler(qtHandler);
-    const bool started = !threadNotStarted;
-    if (started) running.acquire(threads);
-    release.release(threads);
+    const bool started = startPaintingThreads(threads, paintingThreadsTimeOut,
+                                              [pool](std::function<void()> task) { pool->start(std::move(task)); });
+    // A thread that never started stays counted as busy: waiting for the pool would never end.
     if (started) pool->waitForDone();
     return started;
 }
@@ -64,6 +54,8 @@ void ensureApplication()
     static char name[] = "nivora";
     static char* argv[] = {name, nullptr};
     // Never destroyed: Qt's own exit handlers tear down what it needs.
+    // One heap for every thread, as nivora's main sets it.
+    ::mallopt(M_ARENA_MAX, 1);
     new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     startPaintingThreads();

@@ -39,4 +39,15 @@ void startTheHeapOnLargePages(std::size_t bytes)
     ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
 }
 
+bool addressSpaceHasRoomFor(std::size_t bytes)
+{
+    rlimit addressSpace{};
+    if (::getrlimit(RLIMIT_AS, &addressSpace) != 0 || addressSpace.rlim_cur == RLIM_INFINITY) return true;
+    // Only reserved, never touched: it costs no memory, only the address space it asks about.
+    void* room = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) return false;
+    ::munmap(room, bytes);
+    return true;
+}
+
 } // namespace nivora

@@ -14,4 +14,8 @@ namespace nivora {
 // C library's allocator for the whole process.
 void startTheHeapOnLargePages(std::size_t bytes);
 
+// Whether the address space has room for `bytes` more now: false only under a limit on it
+// (ulimit -v) that leaves less.
+bool addressSpaceHasRoomFor(std::size_t bytes);
+
 } // namespace nivora

@@ -13,9 +13,12 @@
 #include <QApplication>
 
 #include <cstddef>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
+
+#include <malloc.h>
 
 int main(int argc, char** argv)
 {
@@ -23,10 +26,14 @@ int main(int argc, char** argv)
         std::cerr << "usage: first_chart SIZE MENU FILE [LONGITUDE LATITUDE]\n";
         return 2;
     }
-    nivora::startTheHeapOnLargePages(std::size_t(64) << 20);   // as nivora's main does
+    ::mallopt(M_ARENA_MAX, 1);   // as nivora's main does
+    nivora::startTheHeapOnLargePages(std::size_t(64) << 20);
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    if (!nivora::startPaintingThreads()) return 1;
+    if (!nivora::startPaintingThreads()) {
+        std::cerr << "first_chart: a thread for painting did not start\n";
+        std::_Exit(1);   // the pool counts it as busy: Qt's end would wait for it
+    }
 
     nivora::Program program;
     auto scripted = std::make_unique<nivora::ScriptedDialogs>();

@@ -69,5 +69,18 @@ TEST(Heap, ABufferOfSeveralMegabytesLiesInTheHeapsLargePagesWhereNoLimitIsSet)
     }
 }
 
+// The check start-up makes before Qt takes any memory: room is found where there is no limit or the
+// limit leaves it, and refused where the limit does not.
+TEST(Heap, RoomInTheAddressSpaceIsFoundWhereTheLimitLeavesIt)
+{
+    if (!addressSpaceLimitWorks)
+        GTEST_SKIP() << "the sanitizer reserves address space of its own";
+    EXPECT_TRUE(addressSpaceHasRoomFor(std::size_t(1) << 40));
+    const ShortMemory limit(rlim_t(32) << 20);
+    EXPECT_TRUE(addressSpaceHasRoomFor(std::size_t(16) << 20));
+    EXPECT_FALSE(addressSpaceHasRoomFor(std::size_t(64) << 20));
+    EXPECT_TRUE(addressSpaceHasRoomFor(std::size_t(16) << 20));   // the room asked about is given back
+}
+
 } // namespace
 } // namespace nivora
