@@ -11,6 +11,7 @@
 #include "chartwin/data_file_stream.h"
 #include "chartwin/overlay_drawing.h"
 #include "chartwin/search_sky.h"
+#include "render/drawing_fields.h"
 
 namespace nivora {
 
@@ -208,6 +209,10 @@ void SEARCHFILE(ChartWindowRecords& p, int row)
 {
     if (!SEARCHCNST(p))
         return;
+    if (const std::string fault = overlaySearchFieldFault(p.ui, row); !fault.empty()) {
+        p.ui.alert(fault);
+        return;
+    }
     const OverlaySettings s = readOverlaySettings(p.ui);
     const std::string keyword = p.ui.control("EDIT53").text();
     const auto file = dataFileLocation(p.folder, s.dataFilePath);

@@ -12,6 +12,7 @@
 #include "astro/datafile.h"
 #include "chartwin/data_file_stream.h"
 #include "platform/files.h"
+#include "render/drawing_fields.h"
 #include "render/pipeline.h"
 #include "render/stars.h"
 
@@ -76,7 +77,13 @@ private:
     void dataFile() {
         OverlaySettings& s = out_.overlay;
         s = readOverlaySettings(p_.ui);
-        if (!s.searchByClick || s.dataFilePath.empty() || !describesRows(s))
+        if (!s.searchByClick || s.dataFilePath.empty())
+            return;
+        if (const std::string fault = overlaySearchFieldFault(p_.ui, 0); !fault.empty()) {
+            p_.ui.alert(fault);
+            return;
+        }
+        if (!describesRows(s))
             return;
         const auto path = p_.file(s.dataFilePath);
         if (!dataFileFound(path))

@@ -19,26 +19,84 @@ std::string formFieldFault(const Ui& ui, const char* form, const char* control, 
 
 } // namespace
 
+namespace {
+
+// A field of "DRAW using Data File" as the checks read it: named when `read` holds.
+struct OverlayField {
+    const char* control;
+    const char* name;
+    bool read = true;
+};
+
+std::string overlayFault(const Ui& ui, const std::vector<OverlayField>& fields)
+{
+    std::vector<NumberField> read;
+    for (const OverlayField& f : fields)
+        if (f.read)
+            read.push_back({f.name, ui.formText("FORM4", f.control)});
+    return numberFieldFault(read);
+}
+
+bool chosen(const Ui& ui, const char* radio) { return ui.formValue("FORM4", radio) == 1; }
+
+// The coordinates' columns and widths, the minutes' where their unit reads them.
+std::vector<OverlayField> coordinateFields(const Ui& ui)
+{
+    const bool longitudeMinutes = chosen(ui, "RADIO12") || chosen(ui, "RADIO13");
+    const bool latitudeMinutes = chosen(ui, "RADIO15");
+    return {{"EDIT20", "Column of Longitude"},
+            {"EDIT21", "Letters of Longitude"},
+            {"EDIT30", "Column of Longitude minutes", longitudeMinutes},
+            {"EDIT31", "Letters of Longitude minutes", longitudeMinutes},
+            {"EDIT22", "Column of Latitude"},
+            {"EDIT23", "Letters of Latitude"},
+            {"EDIT32", "Column of Latitude minutes", latitudeMinutes},
+            {"EDIT33", "Letters of Latitude minutes", latitudeMinutes}};
+}
+
+} // namespace
+
 std::string overlayFieldFault(const Ui& ui)
 {
     if (!ui.hasForm("FORM4"))
         return {};
-    const auto field = [&ui](const char* control, const char* name) {
-        return NumberField{name, ui.formText("FORM4", control)};
+    std::vector<OverlayField> fields = coordinateFields(ui);
+    const bool magnitude = chosen(ui, "RADIO8");
+    const bool radius = chosen(ui, "RADIO24") || chosen(ui, "RADIO67");
+    const bool commentText = chosen(ui, "RADIO10");
+    const bool comments = commentText || chosen(ui, "RADIO16");
+    fields.insert(fields.end(), {{"EDIT39", "Interval of lines"},
+                                 {"EDIT24", "Column of Magnitude", magnitude},
+                                 {"EDIT25", "Letters of Magnitude", magnitude},
+                                 {"EDIT35", "Column of Radius", radius},
+                                 {"EDIT36", "Letters of Radius", radius},
+                                 {"EDIT37", "Factor of Radius", radius},
+                                 {"EDIT28", "Interval of comments", comments},
+                                 {"EDIT26", "Column of Comment", commentText},
+                                 {"EDIT27", "Letters of Comment", commentText}});
+    return overlayFault(ui, fields);
+}
+
+std::string overlaySearchFieldFault(const Ui& ui, int row)
+{
+    if (!ui.hasForm("FORM4"))
+        return {};
+    struct Row {
+        const char *check, *column, *width, *columnName, *widthName;
     };
-    std::vector<NumberField> fields = {field("EDIT20", "Column of Longitude"),
-                                       field("EDIT21", "Letters of Longitude")};
-    if (ui.formValue("FORM4", "RADIO12") == 1 || ui.formValue("FORM4", "RADIO13") == 1) {
-        fields.push_back(field("EDIT30", "Column of Longitude minutes"));
-        fields.push_back(field("EDIT31", "Letters of Longitude minutes"));
+    static const Row rows[4] = {
+        {"CHECK7", "EDIT44", "EDIT45", "Column of the 1st. field", "Letters of the 1st. field"},
+        {"CHECK8", "EDIT46", "EDIT47", "Column of the 2nd. field", "Letters of the 2nd. field"},
+        {"CHECK9", "EDIT48", "EDIT49", "Column of the 3rd. field", "Letters of the 3rd. field"},
+        {"CHECK10", "EDIT56", "EDIT57", "Column of the 4th. field", "Letters of the 4th. field"},
+    };
+    std::vector<OverlayField> fields = coordinateFields(ui);
+    for (int k = 1; k <= 4; ++k) {
+        const Row& r = rows[k - 1];
+        const bool read = k == row || chosen(ui, r.check);
+        fields.insert(fields.end(), {{r.column, r.columnName, read}, {r.width, r.widthName, read}});
     }
-    fields.push_back(field("EDIT22", "Column of Latitude"));
-    fields.push_back(field("EDIT23", "Letters of Latitude"));
-    if (ui.formValue("FORM4", "RADIO15") == 1) {
-        fields.push_back(field("EDIT32", "Column of Latitude minutes"));
-        fields.push_back(field("EDIT33", "Letters of Latitude minutes"));
-    }
-    return numberFieldFault(fields);
+    return overlayFault(ui, fields);
 }
 
 std::string drawingFieldFault(ProgramRecords& records)

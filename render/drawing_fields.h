@@ -20,9 +20,15 @@ std::string drawingFieldFault(ProgramRecords& records);
 
 class Ui;
 
-// The same for the columns and widths of the data file's coordinates on "DRAW using Data File",
-// the minutes' only where their unit reads them ("Column of Longitude must be a number from
-// -3.4E+38 to 3.4E+38."); empty when all hold theirs or there is no such form.
+// The same for the number fields of "DRAW using Data File" that its drawing reads with the form's
+// choices as they are: the columns and widths of the coordinates (the minutes' only where their
+// unit reads them), the interval of lines, the magnitude's or radius's fields where the mark's
+// shape reads them, the comments' where comments are written ("Column of Longitude must be a
+// number from -3.4E+38 to 3.4E+38."); empty when all hold theirs or there is no such form.
 std::string overlayFieldFault(const Ui& ui);
+
+// The same for what a search in the data file reads: the coordinates' fields, and the column and
+// width of each search field that is ticked or is field `row` (1 to 4; 0 for none).
+std::string overlaySearchFieldFault(const Ui& ui, int row);
 
 } // namespace nivora

@@ -83,6 +83,14 @@ TEST_F(FileSearch, RowsThreeAndFourFollowACommaWhateverRowTwoDoes) {
     EXPECT_NE(text.find("\n  ,Mag-12.6,Hr22h\n"), std::string::npos);
 }
 
+// A row neither ticked nor searched is not read: its text refuses nothing.
+TEST_F(FileSearch, ARowNotReadRefusesNothing) {
+    row(4, "Hr", "9e99", "nan", false);
+    search("22:00", 2);
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_NE(pointingText().find(" 5)BodySaturn"), std::string::npos);
+}
+
 TEST_F(FileSearch, SettingsThatCannotBeUsedAreRefused) {
     struct Case { const char* what; std::function<void()> change; int row; std::string alert; };
     const std::string tooLarge = writeTooLarge("huge.txt");
@@ -101,6 +109,13 @@ TEST_F(FileSearch, SettingsThatCannotBeUsedAreRefused) {
         {"a loop", [this] { std::filesystem::create_symlink("loop.txt", path("loop.txt")), set("EDIT54", "loop.txt"); }, 2, 
          readerSays("loop.txt", "a readable data file (" + std::generic_category().message(ELOOP) + ")")},
         {"too large", [this] { writeTooLarge("huge.txt"), set("EDIT54", "huge.txt"); }, 2, tooLarge},
+        // Text no field holds is named, in the fields the search reads.
+        {"a ticked row's column", [this] { row(1, "Body", "9e99", "7"); }, 2,
+         "Column of the 1st. field must be a number from -3.4E+38 to 3.4E+38."},
+        {"the searched row's width, unticked", [this] { row(4, "Hr", "1", "inf", false); }, 4,
+         "Letters of the 4th. field must be a number from -3.4E+38 to 3.4E+38."},
+        {"latitude column", [this] { set("EDIT22", "-1e39"); }, 2,
+         "Column of Latitude must be a number from -3.4E+38 to 3.4E+38."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -264,6 +264,15 @@ TEST_F(Nearest, DataFileRowsAreListedWithTheirFields) {
     for (const std::string& line : *sample)
         longest = std::max(longest, line.size());
     EXPECT_EQ(timeRow.size(), 4 + (longest - 43 + 1)) << timeRow;   // "Time", then column 43 on
+
+    // Text no field holds is named, and the file's rows are left out of the list.
+    ASSERT_TRUE(alerts().empty());
+    ui().control("EDIT45").setText("9e99");
+    clickPixel(pixel->x, pixel->y);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0], "Letters of the 1st. field must be a number from -3.4E+38 to 3.4E+38.");
+    EXPECT_EQ(readout().find(row), std::string::npos) << readout();
+    EXPECT_NE(readout().find(")" + moon + "\n"), std::string::npos) << readout();
 }
 
 // A format file's widths far past what the form takes, over a data file with a line of a

@@ -61,6 +61,8 @@ protected:
                 if (b.pixelRgb(x, y) == want) found.push_back({x, y});
         return found;
     }
+    void shape(int code) { ui().form("FORM4").setGroupCode("markShape", code); }
+    void comments(int code) { ui().form("FORM4").setGroupCode("commentMode", code); }
     // A fresh zenith-centred Tokyo sky at 320 pixels, then "OverDraw".
     void drawAndOverdraw()
     {
@@ -117,6 +119,24 @@ TEST_F(Overlay, OverDrawRefusesWhatItCannotDraw) {
              set("EDIT30", "-inf");
          },
          "Column of Longitude minutes must be a number from -3.4E+38 to 3.4E+38."},
+        // So are the other fields the drawing reads with the shape and comments chosen; a
+        // format file's 9e99 for the interval of lines drew the first record alone before.
+        {"interval of lines", [this] { set("EDIT39", "9e99"); },
+         "Interval of lines must be a number from -3.4E+38 to 3.4E+38."},
+        {"magnitude column of a circle scaled by it",
+         [this] { shape(2), set("EDIT24", "9e99"); },
+         "Column of Magnitude must be a number from -3.4E+38 to 3.4E+38."},
+        {"radius width of a circle scaled by it", [this] { shape(3), set("EDIT36", "-1e39"); },
+         "Letters of Radius must be a number from -3.4E+38 to 3.4E+38."},
+        {"radius factor of an outline", [this] { shape(5), set("EDIT37", "inf"); },
+         "Factor of Radius must be a number from -3.4E+38 to 3.4E+38."},
+        {"interval of counted comments", [this] { comments(3), set("EDIT28", "9e99"); },
+         "Interval of comments must be a number from -3.4E+38 to 3.4E+38."},
+        {"column of text comments", [this] { comments(2), set("EDIT26", "nan"); },
+         "Column of Comment must be a number from -3.4E+38 to 3.4E+38."},
+        // A field the choices leave unread refuses nothing.
+        {"magnitude and radius of a dot", [this] { set("EDIT24", "9e99"), set("EDIT37", "inf"); }, ""},
+        {"comment fields without comments", [this] { set("EDIT28", "9e99"), set("EDIT27", "nan"); }, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,7 +146,11 @@ TEST_F(Overlay, OverDrawRefusesWhatItCannotDraw) {
         set("EDIT54", "rows.txt");
         set("EDIT20", "12");
         set("EDIT23", "6");
+        for (const char* edit : {"EDIT24", "EDIT26", "EDIT28", "EDIT36", "EDIT37", "EDIT39"})
+            set(edit, "1");
         ui().form("FORM4").setGroupCode("longitudeUnit", 1);
+        shape(4);
+        comments(1);
         c.change();
         const std::size_t before = alerts().size();
         ui().userClick("BUTTON15");
