@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs whatever is missing on a Debian 12 machine, then builds nivora into build/.
+# Installs whatever is missing on a Debian 12 machine, then builds nivora and tarvex into build/.
 # Sourced by run-nivora.sh and run-tests.sh; fast when nothing is missing. With --tests (from
 # run-tests.sh) it builds every target, the tests and benchmarks included, and also installs what
 # the window tests need: an X server of their own and a window manager to frame the windows.
@@ -65,9 +65,9 @@ if [ ! -f "$NIVORA_BUILD/build.ninja" ]; then
     # shellcheck disable=SC2086  # NIVORA_CMAKE_OPTIONS holds several options
     cmake -S "$NIVORA_ROOT" -B "$NIVORA_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${NIVORA_CMAKE_OPTIONS:-}
 fi
-# The run needs nivora alone; the tests and benchmarks are the test command's.
+# The run needs the two programs; the tests and benchmarks are the test command's.
 if $tests; then
     cmake --build "$NIVORA_BUILD" -j "$(nproc)"
 else
-    cmake --build "$NIVORA_BUILD" -j "$(nproc)" --target nivora
+    cmake --build "$NIVORA_BUILD" -j "$(nproc)" --target nivora tarvex
 fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The README's two commands over a build folder that exists, with the package tools, CMake and
-# CTest replaced by stand-ins that write down what they are asked: the run command builds nivora
-# alone and the test command everything; either installs a package the machine lacks, and
+# CTest replaced by stand-ins that write down what they are asked: the run command builds the two
+# programs and the test command everything; either installs a package the machine lacks, and
 # neither installs anything when nothing is missing.
 set -u
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -49,9 +49,9 @@ while IFS='|' read -r command absent build install; do
         failures=$((failures + 1))
     fi
 done <<TABLE
-run-nivora.sh||cmake --build BUILD -j $(nproc) --target nivora|
-run-nivora.sh|liberfa-dev|cmake --build BUILD -j $(nproc) --target nivora|liberfa-dev
-run-nivora.sh|openbox|cmake --build BUILD -j $(nproc) --target nivora|
+run-nivora.sh||cmake --build BUILD -j $(nproc) --target nivora tarvex|
+run-nivora.sh|liberfa-dev|cmake --build BUILD -j $(nproc) --target nivora tarvex|liberfa-dev
+run-nivora.sh|openbox|cmake --build BUILD -j $(nproc) --target nivora tarvex|
 run-tests.sh||cmake --build BUILD -j $(nproc)|
 run-tests.sh|g++|cmake --build BUILD -j $(nproc)|g++
 run-tests.sh|xvfb|cmake --build BUILD -j $(nproc)|xvfb
