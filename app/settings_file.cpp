@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -113,33 +114,25 @@ std::string scopeRadiusText(double radius)
     return writeFieldNumber(float(radius)).substr(1, 6);
 }
 
-// The guarded groups from line 24 on, named for the start-up's word on a cut file. A file that
-// stops after a whole group is an older program's layout; one that stops inside a group was cut.
+struct GroupReading;
+
+// The guarded groups from line 24 on: how each is read, and its values as the start-up's word
+// on a cut file names them. A file that stops after a whole group is an older program's layout;
+// one that stops inside a group was cut.
 struct LineGroup {
     int first, last;
     std::array<std::string_view, 2> values;   // the second may be empty
+    bool everyMode;                            // else read at start-up only
+    // Applies the group, or its end-of-file value when the file stops before its last line.
+    void (*read)(GroupReading&, bool present);
 };
-constexpr std::array<LineGroup, 12> guardedGroups = {{
-    {24, 24, {"Refraction Correction"}},
-    {25, 25, {"the Altitude"}},
-    {26, 27, {"the pointing window's place"}},
-    {28, 29, {"Scaling Factor A", "Magnitude B"}},
-    {30, 32, {"the click window's units"}},
-    {33, 33, {"Diurnal Aberration"}},
-    {34, 47, {"Scope Radius", "the user-defined projection"}},
-    {48, 48, {"the font"}},
-    {49, 49, {"the weighting of centring"}},
-    {50, 53, {"the Earth map's data files"}},
-    {54, 69, {"the planets"}},
-    {70, 70, {"the Sun's data frame"}},
-}};
 
 // What of a file read at start-up came from the first run, and why; said once when it is read.
 class FirstRunValues {
 public:
-    explicit FirstRunValues(const SettingsLines& in) : in_(in)
+    FirstRunValues(const SettingsLines& in, std::span<const LineGroup> groups) : in_(in)
     {
-        for (const LineGroup& g : guardedGroups)
+        for (const LineGroup& g : groups)
             if (in.count() < g.last && (cutInside_ || in.count() >= g.first)) {
                 cutInside_ = true;
                 for (std::string_view value : g.values)
@@ -179,6 +172,95 @@ private:
     std::vector<int> unheld_;
     std::vector<std::string> values_;
 };
+
+struct GroupReading {
+    ProgramRecords& p;
+    const SettingsLines& in;
+    FirstRunValues& firstRun;
+    bool startUp;
+};
+
+constexpr std::array<LineGroup, 12> guardedGroups = {{
+    {24, 24, {"Refraction Correction"}, true, [](GroupReading& r, bool present) {
+         std::uint8_t& on = r.p.chartOptions.refractionOn;
+         if (present) on = std::uint8_t(r.in.code(24, 0, 1, 1));
+         else if (r.startUp) on = 1;
+         r.p.ui.check("REFRACT", on == 1);
+     }},
+    {25, 25, {"the Altitude"}, true, [](GroupReading& r, bool present) {
+         setText(r.p, "EDIT43", present ? r.in.item(25) : "0");
+     }},
+    {26, 27, {"the pointing window's place"}, false, [](GroupReading& r, bool present) {
+         if (present) placeWindow(r.p.ui.form("FORM6"), r.in, 26);
+     }},
+    {28, 29, {"Scaling Factor A", "Magnitude B"}, false, [](GroupReading& r, bool present) {
+         const MinuteOptions firstRun;
+         const auto single = [&](int line, std::string_view value, float first) {
+             return present ? float(r.firstRun.number(line, value, FieldPrecision::Single).value_or(first))
+                            : first;
+         };
+         r.p.minuteOptions.starScaling = single(28, "Scaling Factor A", firstRun.starScaling);
+         r.p.minuteOptions.dotMagnitude = single(29, "Magnitude B", firstRun.dotMagnitude);
+     }},
+    {30, 32, {"the click window's units"}, false, [](GroupReading& r, bool present) {
+         const MinuteOptions firstRun;
+         MinuteOptions& minute = r.p.minuteOptions;
+         minute.azElUnit = std::uint8_t(present ? r.in.code(30, 1, 5, firstRun.azElUnit) : firstRun.azElUnit);
+         minute.raDecUnit = std::uint8_t(present ? r.in.code(31, 1, 5, firstRun.raDecUnit) : firstRun.raDecUnit);
+         minute.angleUnit = std::uint8_t(present ? r.in.code(32, 1, 2, firstRun.angleUnit) : firstRun.angleUnit);
+     }},
+    {33, 33, {"Diurnal Aberration"}, true, [](GroupReading& r, bool present) {
+         std::uint8_t& on = r.p.chartOptions.diurnalAberrationOn;
+         if (present) on = std::uint8_t(r.in.code(33, 0, 1, 1));
+         else if (r.startUp) on = 1;
+         r.p.ui.check("DABERRATION", on == 1);
+     }},
+    {34, 47, {"Scope Radius", "the user-defined projection"}, false, [](GroupReading& r, bool present) {
+         setText(r.p, "EDIT76",
+                 scopeRadiusText(present ? r.firstRun.number(34, "Scope Radius", FieldPrecision::Single)
+                                               .value_or(90.0)
+                                         : 90.0));
+         // The projection's values are one curve: a line of it no number holds takes the whole
+         // first-run curve.
+         bool held = present;
+         std::array<double, 13> values{};
+         for (int line = 35; held && line <= 47; ++line) {
+             const auto v = r.firstRun.number(line, "the user-defined projection", FieldPrecision::Double);
+             held = held && v;
+             values[size_t(line - 35)] = v.value_or(0);
+         }
+         const UserProjection firstRun;
+         UserProjection& user = r.p.userProjection;
+         user.radiusDegrees = held ? values[0] : firstRun.radiusDegrees;
+         user.aspectYX = held ? values[1] : firstRun.aspectYX;
+         user.domainDegrees = held ? values[2] : firstRun.domainDegrees;
+         for (size_t i = 0; i < user.coefficients.size(); ++i)
+             user.coefficients[i] = held ? values[3 + i] : firstRun.coefficients[i];
+     }},
+    {48, 48, {"the font"}, false, [](GroupReading& r, bool present) {
+         r.p.dataFileSettings.fontKind = std::uint8_t(present ? r.in.code(48, 1, 2, 2) : 2);
+     }},
+    {49, 49, {"the weighting of centring"}, false, [](GroupReading& r, bool present) {
+         r.p.chartOptions.centralizeWeighting = std::uint8_t(present ? r.in.code(49, 1, 3, 2) : 2);
+         markWeighting(r.p.ui, r.p.chartOptions.centralizeWeighting);
+     }},
+    {50, 53, {"the Earth map's data files"}, false, [](GroupReading& r, bool present) {
+         for (size_t kind = 0; kind < 4; ++kind)
+             r.p.dataFileSettings.dataFiles[1][kind] =
+                 present ? r.in.whole(50 + int(kind)) : std::string(firstRunEarthFiles[kind]);
+     }},
+    {54, 69, {"the planets"}, false, [](GroupReading& r, bool present) {
+         if (!present) return;   // the planet table keeps its start-up state
+         for (size_t planet = 0; planet < 7; ++planet) {
+             const int line = 56 + 2 * int(planet);
+             r.p.planetSettings.planetOrbitFile[planet] = r.in.whole(line);
+             r.p.planetSettings.planetDisplayMode[planet] = std::int16_t(r.in.code(line + 1, 0, 2, 0));
+         }
+     }},
+    {70, 70, {"the Sun's data frame"}, false, [](GroupReading& r, bool present) {
+         r.p.minuteOptions.sunDataFrame = std::uint8_t(present ? r.in.code(70, 1, 5, 1) : 1);
+     }},
+}};
 
 } // namespace
 
@@ -288,74 +370,11 @@ bool INILOAD(ProgramRecords& p, const std::string& file, std::int16_t mode, bool
         for (size_t kind = 0; kind < 4; ++kind)
             p.dataFileSettings.dataFiles[0][kind] = in.whole(20 + int(kind));
 
-    ChartOptions& chart = p.chartOptions;
-    if (in.has(24)) chart.refractionOn = std::uint8_t(in.code(24, 0, 1, 1));
-    else if (startUp) chart.refractionOn = 1;
-    p.ui.check("REFRACT", chart.refractionOn == 1);
-    setText(p, "EDIT43", in.has(25) ? in.item(25) : "0");
-
-    MinuteOptions& minute = p.minuteOptions;
-    UserProjection& user = p.userProjection;
-    FirstRunValues firstRunValues(in);
-    if (startUp) {
-        if (in.has(27)) placeWindow(p.ui.form("FORM6"), in, 26);
-        const MinuteOptions firstRun;
-        const auto single = [&](int line, std::string_view value, float first) {
-            return in.has(29) ? float(firstRunValues.number(line, value, FieldPrecision::Single).value_or(first))
-                              : first;
-        };
-        minute.starScaling = single(28, "Scaling Factor A", firstRun.starScaling);
-        minute.dotMagnitude = single(29, "Magnitude B", firstRun.dotMagnitude);
-        const bool units = in.has(32);
-        minute.azElUnit = std::uint8_t(units ? in.code(30, 1, 5, firstRun.azElUnit) : firstRun.azElUnit);
-        minute.raDecUnit = std::uint8_t(units ? in.code(31, 1, 5, firstRun.raDecUnit) : firstRun.raDecUnit);
-        minute.angleUnit = std::uint8_t(units ? in.code(32, 1, 2, firstRun.angleUnit) : firstRun.angleUnit);
-    }
-
-    if (in.has(33)) chart.diurnalAberrationOn = std::uint8_t(in.code(33, 0, 1, 1));
-    else if (startUp) chart.diurnalAberrationOn = 1;
-    p.ui.check("DABERRATION", chart.diurnalAberrationOn == 1);
-
-    if (startUp) {
-        const UserProjection firstRun;
-        const bool projection = in.has(47);
-        setText(p, "EDIT76",
-                scopeRadiusText(projection ? firstRunValues.number(34, "Scope Radius", FieldPrecision::Single)
-                                                 .value_or(90.0)
-                                           : 90.0));
-        // The projection's values are one curve: a line of it no number holds takes the whole
-        // first-run curve.
-        bool held = projection;
-        std::array<double, 13> values{};
-        for (int line = 35; held && line <= 47; ++line) {
-            const auto v = firstRunValues.number(line, "the user-defined projection", FieldPrecision::Double);
-            held = held && v;
-            values[size_t(line - 35)] = v.value_or(0);
-        }
-        user.radiusDegrees = held ? values[0] : firstRun.radiusDegrees;
-        user.aspectYX = held ? values[1] : firstRun.aspectYX;
-        user.domainDegrees = held ? values[2] : firstRun.domainDegrees;
-        for (size_t i = 0; i < user.coefficients.size(); ++i)
-            user.coefficients[i] = held ? values[3 + i] : firstRun.coefficients[i];
-
-        p.dataFileSettings.fontKind = std::uint8_t(in.has(48) ? in.code(48, 1, 2, 2) : 2);
-        chart.centralizeWeighting = std::uint8_t(in.has(49) ? in.code(49, 1, 3, 2) : 2);
-        markWeighting(p.ui, chart.centralizeWeighting);
-
-        for (size_t kind = 0; kind < 4; ++kind)
-            p.dataFileSettings.dataFiles[1][kind] =
-                in.has(53) ? in.whole(50 + int(kind)) : std::string(firstRunEarthFiles[kind]);
-
-        if (in.has(69)) {
-            for (size_t planet = 0; planet < 7; ++planet) {
-                const int line = 56 + 2 * int(planet);
-                p.planetSettings.planetOrbitFile[planet] = in.whole(line);
-                p.planetSettings.planetDisplayMode[planet] = std::int16_t(in.code(line + 1, 0, 2, 0));
-            }
-        }
-        minute.sunDataFrame = std::uint8_t(in.has(70) ? in.code(70, 1, 5, 1) : 1);
-        firstRunValues.say(p.ui, file);
-    }
+    FirstRunValues firstRunValues(in, guardedGroups);
+    GroupReading reading{p, in, firstRunValues, startUp};
+    for (const LineGroup& group : guardedGroups)
+        if (group.everyMode || startUp) group.read(reading, in.has(group.last));
+    if (startUp) firstRunValues.say(p.ui, file);
     return true;
 }
 
