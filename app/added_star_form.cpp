@@ -95,12 +95,12 @@ bool saveAddedStar(Ui& ui, const std::string& file)
 {
     const Form form = ui.form("FORM9");
     auto text = [&](const char* edit) { return ui.control(edit).text(); };
-    return writeFormFile(ui, file,
-                         {text("EDIT14"), text("EDIT15"), text("EDIT16"), text("EDIT17"), text("EDIT18"),
-                          text("EDIT38"), numberLine(ui.control("COMBO4").index()),
-                          numberLine(form.groupCode("sizeKind")), numberLine(form.groupCode("firstUnit")),
-                          numberLine(ui.control("CHECK11").value()), text("EDIT62"),
-                          numberLine(form.groupCode("distanceUnit")), numberLine(form.groupCode("distanceOrigin"))});
+    return writeSettingsFile(ui, file,
+                             {text("EDIT14"), text("EDIT15"), text("EDIT16"), text("EDIT17"), text("EDIT18"),
+                              text("EDIT38"), numberLine(ui.control("COMBO4").index()),
+                              numberLine(form.groupCode("sizeKind")), numberLine(form.groupCode("firstUnit")),
+                              numberLine(ui.control("CHECK11").value()), text("EDIT62"),
+                              numberLine(form.groupCode("distanceUnit")), numberLine(form.groupCode("distanceOrigin"))});
 }
 
 bool loadAddedStar(Ui& ui, const std::string& file)

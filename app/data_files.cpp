@@ -1,5 +1,6 @@
 #include "app/data_files.h"
 
+#include "options/settings_lines.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
@@ -125,8 +126,7 @@ void bindSettingFiles(ProgramRecords& p)
     p.ui.bind("SETFILES_ON", [&p] { p.ui.form("FORM3").show(); });
     for (const FileRow& row : fileRows) {
         p.ui.bind(std::string(row.button) + "_ON", [&p, row] {
-            const auto chosen =
-                p.ui.dialogs().openFile(row.title, p.file(entry(p, row)).string(), row.filter);
+            const auto chosen = chooseFileToKeep(p.ui, row.title, p.file(entry(p, row)).string(), row.filter);
             if (chosen) p.ui.control(row.edit).setText(*chosen);
         });
     }

@@ -56,17 +56,6 @@ std::optional<SettingsLines> readFormFile(Ui& ui, const std::string& file)
     return SettingsLines(std::move(*lines));
 }
 
-bool writeFormFile(Ui& ui, const std::string& file, const std::vector<std::string>& lines)
-{
-    FileReplacer out(file);
-    for (const std::string& line : lines)
-        out.line(line);
-    if (out.commit())
-        return true;
-    ui.alert(out.error());
-    return false;
-}
-
 bool setGroupFromCode(Form form, std::string_view group, double code)
 {
     if (code != 1 && code != 2)

@@ -1,5 +1,5 @@
 // The one-value-a-line files of the sky-object forms (".orb", ".str"): the checks a loader makes
-// before it changes anything, and the writer that replaces a file only once it is complete.
+// before it changes anything. They are written by writeSettingsFile (options/settings_lines.h).
 #pragma once
 
 #include <optional>
@@ -39,10 +39,6 @@ private:
 
 // The file's lines, or nullopt after an "ALERT" naming the file.
 std::optional<SettingsLines> readFormFile(Ui& ui, const std::string& file);
-
-// Writes the lines (CR LF) in place of the file once all are written; an "ALERT" naming the file
-// and the old file kept when that fails.
-bool writeFormFile(Ui& ui, const std::string& file, const std::vector<std::string>& lines);
 
 // A code line of 1 or 2 chooses the group's button; any other value leaves the group as it was.
 // True when it chose.

@@ -48,14 +48,14 @@ bool OOBJSAV(Ui& ui, const std::string& file)
 {
     const Form form = ui.form("FORM7");
     auto text = [&](const char* edit) { return ui.control(edit).text(); };
-    return writeFormFile(ui, file,
-                         {numberLine(form.groupCode("center")), numberLine(form.groupCode("orbitPlace")),
-                          text("EDIT90"), numberLine(ui.control("COMBO8").index()), text("EDIT91"),
-                          text("EDIT84"), numberLine(ui.control("COMBO7").index()), text("EDIT85"),
-                          text("EDIT89"), text("EDIT80"), text("EDIT81"), text("EDIT82"), text("EDIT83"),
-                          text("EDIT86"), text("EDIT87"), numberLine(form.groupCode("perihelionAngle")),
-                          text("EDIT88"), text("EDIT92"), numberLine(form.groupCode("coordinate")),
-                          numberLine(form.groupCode("timeScale"))});
+    return writeSettingsFile(ui, file,
+                             {numberLine(form.groupCode("center")), numberLine(form.groupCode("orbitPlace")),
+                              text("EDIT90"), numberLine(ui.control("COMBO8").index()), text("EDIT91"),
+                              text("EDIT84"), numberLine(ui.control("COMBO7").index()), text("EDIT85"),
+                              text("EDIT89"), text("EDIT80"), text("EDIT81"), text("EDIT82"), text("EDIT83"),
+                              text("EDIT86"), text("EDIT87"), numberLine(form.groupCode("perihelionAngle")),
+                              text("EDIT88"), text("EDIT92"), numberLine(form.groupCode("coordinate")),
+                              numberLine(form.groupCode("timeScale"))});
 }
 
 bool OOBJLOAD(Ui& ui, const std::string& file)

@@ -1,5 +1,6 @@
 #include "app/program.h"
 #include "app/sky_object_forms.h"
+#include "options/settings_lines.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 
@@ -59,7 +60,7 @@ void bindPlanetsForm(Program& p)
     for (int i = 0; i < 7; ++i)
         ui.bind("BUTTON" + std::to_string(63 + i) + "_ON", [&p, i] {
             const std::string title = std::string("Orbit data for ") + planetNames[i];
-            if (const auto file = p.ui.dialogs().openFile(title, p.planetSettings.planetOrbitFile[i], "(*.plt)"))
+            if (const auto file = chooseFileToKeep(p.ui, title, p.planetSettings.planetOrbitFile[i], "(*.plt)"))
                 p.ui.control(fileEdit(i)).setText(*file);
         });
 }

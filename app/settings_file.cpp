@@ -53,13 +53,9 @@ std::optional<SettingsLines> readSettings(ProgramRecords& p, const std::string& 
     return SettingsLines(*lines);
 }
 
-bool writeSettings(ProgramRecords& p, const std::string& file, const std::vector<std::string>& lines)
+bool writeSettings(ProgramRecords& p, const std::string& file, std::vector<std::string> lines)
 {
-    FileReplacer out(p.file(file));
-    for (const std::string& line : lines) out.line(line);
-    if (out.commit()) return true;
-    p.ui.alert(out.error());
-    return false;
+    return writeSettingsFile(p.ui, p.file(file), std::move(lines));
 }
 
 std::string position(int coordinate) { return settingsNumber(coordinate); }

@@ -29,7 +29,8 @@ WindowExtent firstRunChartWindowSize(const ChartLayout& layout);
 // Writes the 70-line settings file from the fields and records (the chart window's size lines
 // empty while its first-run size waits for the window to open). A bare name is taken from the
 // working folder. The old file is replaced only once the new one is complete; an "ALERT" names a
-// file that cannot be written, and false comes back.
+// file that cannot be written, and false comes back. A value holding a line break is never
+// written (writeSettingsFile).
 bool INISAV(ProgramRecords& p, const std::string& file);
 
 // Reads a settings file in one of the three modes. A file that cannot be read or has fewer than

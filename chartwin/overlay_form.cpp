@@ -4,6 +4,7 @@
 #include <string>
 
 #include "chartwin/overlay_format.h"
+#include "options/settings_lines.h"
 #include "platform/dialogs.h"
 
 namespace nivora {
@@ -41,7 +42,7 @@ constexpr std::array<OptionButton, 15> optionButtons = {{
 
 void BUTTON13_ON(ChartWindowRecords& p)
 {
-    if (const auto path = p.ui.dialogs().openFile("DATA FILE", "", "(*.*)"))
+    if (const auto path = chooseFileToKeep(p.ui, "DATA FILE", "", "(*.*)"))
         p.ui.control("EDIT54").setText(*path);
 }
 

@@ -205,11 +205,7 @@ bool FRMSAV(Ui& ui, const OverlayColors& colors, const std::filesystem::path& fi
     lines.push_back(settingsNumber(frameVariant));
     lines.push_back(value("CHECK12"));
 
-    FileReplacer out(file);
-    for (const std::string& line : lines) out.line(line);
-    if (out.commit()) return true;
-    ui.alert(out.error());
-    return false;
+    return writeSettingsFile(ui, file, std::move(lines));
 }
 
 bool FRMLOAD(Ui& ui, OverlayColors& colors, const std::filesystem::path& file, int mode, bool* unreadable)

@@ -39,7 +39,8 @@ void setOverlayDefaults(Ui& ui, OverlayColors& colors);
 inline constexpr const char* overlayFormatFileName = "nivora.frm";
 
 // Writes the form's layout and the colours as a 51-line format file, replacing an old file only
-// once the new one is complete. An "ALERT" names a file that cannot be written; false then.
+// once the new one is complete. An "ALERT" names a file that cannot be written; false then. A
+// value holding a line break is never written (writeSettingsFile).
 bool FRMSAV(Ui& ui, const OverlayColors& colors, const std::filesystem::path& file);
 
 // Reads a format file into the form and the colours. Mode 1 also restores "Draw by File" and

@@ -8,17 +8,38 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace nivora {
 
+class Ui;
+
 // A number line as the settings files write it: the field text and one blank after it.
 inline std::string settingsNumber(double value) { return writeFieldNumber(value) + " "; }
 inline std::string settingsNumber(float value) { return writeFieldNumber(value) + " "; }
 inline std::string settingsNumber(int value) { return writeFieldNumber(value) + " "; }
+
+// True when a value stands on one line: a line break in it (CR or LF, each of which ends a line
+// for the reader) would move every later value of the file one line down.
+inline bool staysOnOneLine(std::string_view value) { return value.find_first_of("\r\n") == std::string_view::npos; }
+
+// Writes the lines (CR LF) in place of the file once all are written; an "ALERT" naming the file
+// and the old file kept when that fails. A value that would not stay on its line is never
+// written: the line keeps what the file holds there, or, where the file holds no such line, the
+// file is not written at all; an "ALERT" names the value and says which. False when the file
+// was not written.
+bool writeSettingsFile(Ui& ui, const std::filesystem::path& file, std::vector<std::string> lines);
+
+// The open-file dialog for a name that a settings file keeps on one of its lines. A name that
+// would not stay on one line (a line break is legal in a file name) is refused with an "ALERT"
+// naming it, and nothing comes back, so the earlier choice stays.
+std::optional<std::string> chooseFileToKeep(Ui& ui, std::string_view title, std::string_view initialName,
+                                            std::string_view filter);
 
 // A whole number for a 16- or 32-bit member: rounded, held to the type's range.
 template <typename Int>

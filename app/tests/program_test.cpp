@@ -264,6 +264,75 @@ TEST_F(StartAndEnd, SettingsAndTheOverlayLayoutSurviveARestart)
     EXPECT_EQ(second.ui.control("COMBO3").index(), 7);
 }
 
+// A file name may hold a line break. Chosen on a form whose names the settings files keep, it is
+// refused by name and the earlier choice stays; one that reaches the settings by another road
+// (typed, pasted) never moves a line: through End and a restart both files keep their lines
+// and the person's earlier values.
+TEST_F(StartAndEnd, ANameWithALineBreakNeverMovesTheSettingsLines)
+{
+    // The files as a run leaves them once a restart has read them (the first run's Scope Radius
+    // "90.00" is read back as the number's text "90").
+    for (int run = 0; run < 2; ++run) start().ui.userMenu("ENDING");
+    const auto ini = lines("nivora.ini");
+    const auto frm = lines("nivora.frm");
+    ASSERT_EQ(ini.size(), 70u);
+    ASSERT_EQ(frm.size(), 51u);
+
+    Program& p = start();
+    const struct {
+        const char* form;   // the menu item that shows it
+        const char* button;
+        const char* field;
+        const char* ok;   // nullptr: the form has none
+    } choosers[] = {
+        {"SETFILES", "BUTTON2", "EDIT58", "BUTTON5"},
+        {"SETFILES", "BUTTON57", "EDIT96", "BUTTON5"},
+        {"PLNTS", "BUTTON63", "EDIT97", "BUTTON61"},
+        {"DUFILE", "BUTTON13", "EDIT54", nullptr},
+    };
+    const std::pair<std::string, std::string> names[] = {{"my\ndata.txt", "my\\x0Adata.txt"},
+                                                         {"my\rdata.txt", "my\\x0Ddata.txt"}};
+    for (const auto& [name, shown] : names) {
+        write(name, {"#-"});
+        for (const auto& c : choosers) {
+            SCOPED_TRACE(c.button);
+            p.ui.userMenu(c.form);
+            const std::string before = text(c.field);
+            dialogs->calls.clear();
+            dialogs->answerFile(path(name));
+            p.ui.userClick(c.button);
+            EXPECT_EQ(text(c.field), before);
+            EXPECT_EQ(alerts(), std::vector<std::string>{"The file name \"" + path(shown) +
+                                                         "\" holds a line break, which no line of the "
+                                                         "settings files can keep: the earlier choice stays."});
+            if (c.ok) p.ui.userClick(c.ok);
+        }
+    }
+
+    set("EDIT19", "Paris\nroof");
+    p.dataFileSettings.dataFiles[1][2] = "nation\r.txt";
+    set("EDIT54", "a\r\nb.txt");
+    dialogs->calls.clear();
+    p.ui.userMenu("ENDING");
+    EXPECT_EQ(alerts(), (std::vector<std::string>{
+                            "Cannot keep \"Paris\\x0Aroof\" on line 19 and \"nation\\x0D.txt\" on line 52 of \"" +
+                                path("nivora.ini") +
+                                "\": a line break would move every later line. These lines keep what the file held.",
+                            "Cannot keep \"a\\x0D\\x0Ab.txt\" on line 1 of \"" + path("nivora.frm") +
+                                "\": a line break would move every later line. The line keeps what the file held."}));
+    EXPECT_EQ(lines("nivora.ini"), ini);
+    EXPECT_EQ(lines("nivora.frm"), frm);
+
+    Program& again = start();
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(text("EDIT19"), ini[18]);
+    EXPECT_EQ(text("EDIT54"), frm[0]);
+    EXPECT_EQ(again.dataFileSettings.dataFiles[1][2], ini[51]);
+    again.ui.userMenu("ENDING");
+    EXPECT_EQ(lines("nivora.ini"), ini);
+    EXPECT_EQ(lines("nivora.frm"), frm);
+}
+
 // In a folder one may write and enter but not list (mode -wx), a start finds the person's
 // settings and the end keeps them. Each run is a process of its own, the second as an
 // ordinary user, for whom the folder's mode holds.

@@ -384,6 +384,58 @@ TEST_F(SettingsFile, ScopeRadiusReadsBackAsItsNumbersText)
     }
 }
 
+// A value holding a line break never reaches the file, where it would move every later line:
+// its line keeps what the file on disc holds there, and where the file holds no such line
+// (none yet, an older and shorter layout) nothing is written.
+TEST_F(SettingsFile, AValueWithALineBreakKeepsTheLineTheFileHeld)
+{
+    const struct {
+        const char* name;
+        int held;   // lines of the file on disc; 0: no file
+        int line;
+        const char* value;
+        const char* shown;   // as the "ALERT" quotes it
+        bool written;
+    } cases[] = {
+        {"the comment, typed", 70, 19, "Paris\nroof", "Paris\\x0Aroof", true},
+        {"a star list", 70, 21, "a7\r.txt", "a7\\x0D.txt", true},
+        {"an Earth-map file", 53, 52, "n\r\n.txt", "n\\x0D\\x0A.txt", true},
+        {"a planet's file, an older file", 53, 60, "mars\n.plt", "mars\\x0A.plt", false},
+        {"the comment, no file yet", 0, 19, "Paris\nroof", "Paris\\x0Aroof", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto full = saved();
+        std::filesystem::remove(folder.path / "case.ini");
+        const std::vector<std::string> before(full.begin(), full.begin() + c.held);
+        if (c.held > 0) write("case.ini", before);
+
+        Program& p = *program;
+        set("EDIT2", "+1.5");
+        if (c.line == 19) set("EDIT19", c.value);
+        if (c.line == 21) p.dataFileSettings.dataFiles[0][1] = c.value;
+        if (c.line == 52) p.dataFileSettings.dataFiles[1][2] = c.value;
+        if (c.line == 60) p.planetSettings.planetOrbitFile[2] = c.value;
+        dialogs->calls.clear();
+        EXPECT_EQ(INISAV(p, "case.ini"), c.written);
+
+        EXPECT_EQ(alerts(), std::vector<std::string>{
+                                "Cannot keep \"" + std::string(c.shown) + "\" on line " + std::to_string(c.line) + " of \"" +
+                                path("case.ini") + "\": a line break would move every later line. " +
+                                (c.written ? "The line keeps what the file held." : "The file is not written.")});
+        if (!c.written) {
+            EXPECT_EQ(folder.has("case.ini"), c.held > 0);
+            if (c.held > 0) {
+                EXPECT_EQ(lines("case.ini"), before);
+            }
+            continue;
+        }
+        auto expected = full;
+        expected[7] = "+1.5";
+        EXPECT_EQ(lines("case.ini"), expected);
+    }
+}
+
 TEST_F(SettingsFile, AShortOrUnreadableFileChangesNothing)
 {
     auto file = saved();
