@@ -65,6 +65,13 @@ double statusBytes(const std::string& field) {
 // Starts the peak (VmHWM) afresh at the present resident size.
 void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
+// Starts the record of the pumps afresh, timed by the process's CPU clock: on a machine of its
+// own a drawing's stretch without a pump lasts as long, and a busy machine does not stretch it.
+void startPumpRecord(Program& program) {
+    program.ui.setPumpClock(sweep::processCpuSeconds);
+    program.ui.resetPumpRecord();
+}
+
 // The longest stretch the timed drawings left the windows without their events, which the
 // drawings must keep under 100 ms, and how often a drawing served them. Reset before the timing.
 void pumpCounters(benchmark::State& state, const Program& program) {
@@ -78,7 +85,7 @@ void pumpCounters(benchmark::State& state, const Program& program) {
 void drawing(benchmark::State& state, Chart chart, bool listsKept) {
     const auto program = makeProgram();
     drawChart(*program, chart);
-    program->ui.resetPumpRecord();
+    startPumpRecord(*program);
     for (auto _ : state) {
         if (!listsKept)
             program->starLists.clear();
@@ -97,7 +104,7 @@ void drawButton(benchmark::State& state, Chart chart) {
     const double resting = statusBytes("VmRSS");
     resetPeakMemory();
     drawChart(*program, chart);
-    program->ui.resetPumpRecord();
+    startPumpRecord(*program);
     for (auto _ : state)
         program->ui.userClick("BUTTON1");
     pumpCounters(state, *program);
@@ -122,7 +129,7 @@ void earthMap(benchmark::State& state) {
     const auto program = makeProgram();
     program->ui.userClick("RADIO105");
     program->ui.userClick("BUTTON1");
-    program->ui.resetPumpRecord();
+    startPumpRecord(*program);
     for (auto _ : state)
         benchmark::DoNotOptimize(DRAWINGIMG(*program));
     pumpCounters(state, *program);
@@ -139,7 +146,7 @@ void moonPath(benchmark::State& state, const char* magnification, const char* la
     program->ui.userType("EDIT75", magnification);
     program->ui.userMenu(menu);
     program->ui.userClick("BUTTON1");
-    program->ui.resetPumpRecord();
+    startPumpRecord(*program);
     for (auto _ : state)
         benchmark::DoNotOptimize(DRAWINGIMG(*program));
     pumpCounters(state, *program);
@@ -152,7 +159,7 @@ void moonPath(benchmark::State& state, const char* magnification, const char* la
 // Times DRAW of the chart the fields hold, shows the magnification it drew (a close-up can be
 // capped) and removes the program's folder.
 void drawCloseUp(benchmark::State& state, Program& program) {
-    program.ui.resetPumpRecord();
+    startPumpRecord(program);
     for (auto _ : state)
         benchmark::DoNotOptimize(DRAWINGIMG(program));
     pumpCounters(state, program);
@@ -198,7 +205,7 @@ void userProjection(benchmark::State& state, const char* magnification) {
 // bitmap cleared to the background: over the last picture the Earth lines would find their
 // pixels set already. Shows the magnification drawn and removes the program's folder.
 void drawOnClearedBitmap(benchmark::State& state, Program& program) {
-    program.ui.resetPumpRecord();
+    startPumpRecord(program);
     for (auto _ : state) {
         state.PauseTiming();
         program.chartBitmap.clear(program.chartOptions.whiteBackground * 15);
@@ -246,7 +253,7 @@ void horizonAtTheBottom(benchmark::State& state) {
     program->ui.userType("EDIT75", "16113");
     program->ui.userType("EDIT13", "-5");
     program->ui.userClick("BUTTON1");
-    program->ui.resetPumpRecord();
+    startPumpRecord(*program);
     for (auto _ : state)
         benchmark::DoNotOptimize(DRAWINGIMG(*program));
     pumpCounters(state, *program);
@@ -430,7 +437,7 @@ void centreGridsFirstDrawAtSize9999(benchmark::State& state) {
         program->ui.userType("EDIT1", "320");
         program->ui.userClick("BUTTON1");
         program->ui.userType("EDIT1", "9999");
-        program->ui.resetPumpRecord();
+        startPumpRecord(*program);
         state.ResumeTiming();
         program->ui.userClick("BUTTON1");
         state.PauseTiming();

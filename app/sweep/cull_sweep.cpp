@@ -11,6 +11,7 @@
 #include <fstream>
 #include <random>
 #include <stdexcept>
+#include <time.h>
 #include <unistd.h>
 
 #include "app/program.h"
@@ -895,6 +896,13 @@ std::vector<std::pair<const char*, Chart>> withoutEachPart(const Chart& c)
     return parts;
 }
 
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1E-9;
+}
+
 std::string reproduceCommand(const Chart& c, bool timed)
 {
     const std::string wide = c.wholeRange ? " --whole-range" : "";
@@ -1111,18 +1119,17 @@ Outcome Sweeper::run(const Chart& c, bool compare)
         return out;
     }
     aim(c);
-    using Clock = std::chrono::steady_clock;
-    const auto t0 = Clock::now();
+    const double t0 = processCpuSeconds();
     p.ui.userClick("BUTTON1");
-    out.drawSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    out.drawSeconds = processCpuSeconds() - t0;
     auto alerts = dialogs->alerts();
     // A direction under the horizon is refused unless everything under it is shown: shown then.
     if (alerts.size() > alertsBefore && alerts.back().find("under the Horizen") != std::string::npos &&
         p.chartOptions.underHorizonDepth < 1) {
         p.chartOptions.underHorizonDepth = 1.1f;
-        const auto t = Clock::now();
+        const double t = processCpuSeconds();
         p.ui.userClick("BUTTON1");
-        out.drawSeconds = std::chrono::duration<double>(Clock::now() - t).count();
+        out.drawSeconds = processCpuSeconds() - t;
         out.view = "depth raised to 1.1, ";
         const std::size_t refused = alerts.size();
         alerts = dialogs->alerts();
@@ -1151,9 +1158,9 @@ Outcome Sweeper::run(const Chart& c, bool compare)
     {
         const CullingOff whole;
         p.chartBitmap.clear(p.chartOptions.whiteBackground * 15);
-        const auto t1 = Clock::now();
+        const double t1 = processCpuSeconds();
         DRAWINGIMG(p);
-        out.wholeSeconds = std::chrono::duration<double>(Clock::now() - t1).count();
+        out.wholeSeconds = processCpuSeconds() - t1;
     }
     const QImage& drawn = p.chartBitmap.image();
     if (culled == drawn)

@@ -145,6 +145,9 @@ std::vector<std::pair<const char*, Chart>> withoutEachPart(const Chart& c);
 // 1000 for a random chart.
 std::string reproduceCommand(const Chart& c, bool timed = false);
 
+// The CPU time the process has taken, seconds, all its threads together.
+double processCpuSeconds();
+
 struct Outcome {
     bool drawn = false;        // false when the program refused it (an alert)
     std::string alert;
@@ -152,6 +155,7 @@ struct Outcome {
     long onlyWhole = 0;        // of them, pixels the culled drawing left at the background
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1;   // their bounding box
     std::uint64_t checksum = 0;   // of the culled picture's pixels
+    // CPU seconds of the process, which a busy machine does not stretch as it does the clock's.
     double drawSeconds = 0;    // the culled DRAW
     double wholeSeconds = 0;   // the drawing without culls
     // The direction fields as drawn (an aim sets them) and whether the depth under the horizon

@@ -10,9 +10,10 @@
 //   cull_sweep --grid [--whole-range] [--count N] [--start K] [--index I] [-j N] [--slow SECONDS]
 //              [--verbose]
 //
-// A slow chart is printed as SLOW with its time, the command that times it again and the parts
-// without which it is fast; --verbose prints every chart with its time. A grid chart larger than
-// 1000 pixels is slow from SECONDS times its area over that of size 1000.
+// Times are the process's CPU seconds, which a busy machine does not stretch. A slow chart is
+// printed as SLOW with its time, the command that times it again and the parts without which it
+// is fast; --verbose prints every chart with its time. A grid chart larger than 1000 pixels is
+// slow from SECONDS times its area over that of size 1000.
 // --light draws the test's charts (boxes up to 220 pixels, shorter tracks); -j N runs N
 // processes, each a program of its own. --sums draws each chart once, culled, and prints a sum
 // of its pixels: `sort` the SUM lines of two builds and `diff` them to see which pictures a
