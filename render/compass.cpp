@@ -9,6 +9,7 @@
 #include "render/pipeline.h"
 #include "render/program_records.h"
 #include "render/skyframes.h"
+#include "render/step_pump.h"
 
 namespace nivora {
 
@@ -41,12 +42,13 @@ DirectionVector horizonPoint(const HorizonCircle& h, double a)
 // distance of the run's middle dot, and in the chart frame within asin(d / |p|) of that dot's
 // direction p.
 void drawHorizonArc(const PointPipeline& p, BitmapArea (&boxes)[2], const HorizonCircle& horizon, float from,
-                    float to, float step, int colour)
+                    float to, float step, int colour, StepPump& pump)
 {
     const ArcAzimuths azimuths(from, to, step, maxArcDots);
     const bool dual = p.dualBox();
     const auto chartPoint = [&](long k) { return p.toChart(horizonPoint(horizon, azimuths[k] / degreesPerRadian)); };
     const auto dot = [&](long k) {
+        pump.step();
         const DirectionVector w = chartPoint(k);
         double X, Y;
         bool first = true;
@@ -64,6 +66,7 @@ void drawHorizonArc(const PointPipeline& p, BitmapArea (&boxes)[2], const Horizo
     const double speed = length(horizon.u) + length(horizon.v);
     const DirectionCap reach = p.cullReach();
     const auto judge = [&](long k0, long k1) {
+        pump.step();
         const long middle = (k0 + k1 - 1) / 2;
         const float a = azimuths[middle];
         const double turn = std::max(a - azimuths[k0], azimuths[k1 - 1] - a);
@@ -178,6 +181,7 @@ void compassPass(ProgramRecords& records, const HorizonCircle& horizon)
     const bool dual = p.dualBox();
     const int colour = 11 - records.chartOptions.whiteBackground;
     const int e = S > 240 ? 1 : 2;
+    StepPump pump(records.ui);
     const auto text = [&](double X, double Y, int box, std::string_view name) {
         boxes[box].drawText(p.pixelX(X - 12, box), p.pixelY(Y + 8), name, colour);
     };
@@ -225,7 +229,7 @@ void compassPass(ProgramRecords& records, const HorizonCircle& horizon)
             }
         }
         // The visible horizon from this name to the next.
-        drawHorizonArc(p, boxes, horizon, 22.5f * float(i), 22.5f * float(i + e), float(250 / S), colour);
+        drawHorizonArc(p, boxes, horizon, 22.5f * float(i), 22.5f * float(i + e), float(250 / S), colour, pump);
     }
 }
 

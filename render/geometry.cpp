@@ -11,6 +11,7 @@
 #include "render/panel.h"
 #include "render/program_records.h"
 #include "render/skyframes.h"
+#include "render/step_pump.h"
 
 namespace nivora {
 
@@ -61,14 +62,16 @@ void fourDots(BitmapArea& bitmap, double cx, double cy, double X, double Y, int 
 }
 
 // Single-precision loop values t = from, from + step, ... up to `to`, stopped after a bounded
-// number of steps or when the step no longer moves t.
+// number of steps or when the step no longer moves t; the windows' events are answered between.
 template <class F>
-void stepCurve(float from, float to, float step, F visit)
+void stepCurve(Ui& ui, float from, float to, float step, F visit)
 {
     if (!(step > 0))
         return;
+    StepPump pump(ui);
     long n = 0;
     for (float t = from; t <= to && n < maxCurveSteps; ++n) {
+        pump.step();
         visit(t);
         const float next = t + step;
         if (next == t)
@@ -236,7 +239,7 @@ void drawOutline(ProgramRecords& records, const BoxCentres& boxes)
             });
             break;
         case 9: case 13: case 15:
-            stepCurve(0, float(pi / 2), float(2.5 / S), [&](float t) {
+            stepCurve(records.ui, 0, float(pi / 2), float(2.5 / S), [&](float t) {
                 double X, Y;
                 DISPXY(std::sin(double(t)), std::cos(double(t)), 0, options.projectionKind, X, Y,
                        records.userProjection);
@@ -277,7 +280,7 @@ void drawOutline(ProgramRecords& records, const BoxCentres& boxes)
         break;
     case 9:
         if (mag < double(1.6f) && wholeSphere)
-            stepCurve(float(-pi / 2), float(pi / 2), float(1 / S), [&](float t) {
+            stepCurve(records.ui, float(-pi / 2), float(pi / 2), float(1 / S), [&](float t) {
                 const double x = S * std::cos(double(t)), y = cy - double(t) * S / pi;
                 bitmap.plotDot(float(cx - x), float(y), colour);
                 if (W / 2 + mR > x)
@@ -320,6 +323,8 @@ void drawCenterCoordinates(ProgramRecords& records, const BoxCentres& boxes)
         DISPXY(x, y, z, records.chartOptions.projectionKind, X, Y, setup);
     };
     auto radians = [](float minutes) { return double(minutes) / 60 / degreesPerRadian; };
+    // A large chart's curves take thousands of points: the windows' events are answered between.
+    StepPump pump(records.ui);
 
     const float g = SCALEDIV(S);
     float Lx, Ly;
@@ -373,6 +378,7 @@ void drawCenterCoordinates(ProgramRecords& records, const BoxCentres& boxes)
         Ly = std::min(Ly, 5400.0f);
         const float s = 10800 / S;
         auto point = [&](float a, float b, double& X, double& Y) {
+            pump.step();
             const double ra = radians(a), rb = radians(b);
             if (mode == 2)
                 project(std::sin(ra), std::sin(rb) * std::cos(ra), std::cos(rb) * std::cos(ra), X, Y);
@@ -426,6 +432,7 @@ void drawCenterCoordinates(ProgramRecords& records, const BoxCentres& boxes)
             long n = 0;
             for (float b = s; b <= 21600 && n < maxCurveSteps; ++n) {
                 double X;
+                pump.step();
                 const double ra = radians(a), rb = radians(b);
                 project(std::cos(rb) * std::sin(ra), std::sin(rb) * std::sin(ra), std::cos(ra), X, Y);
                 if (b == s && a == g)

@@ -11,6 +11,7 @@
 #include "render/grid_numbering.h"
 #include "render/pipeline.h"
 #include "render/program_records.h"
+#include "render/step_pump.h"
 #include "render/visibility_grid.h"
 
 namespace nivora {
@@ -43,8 +44,9 @@ GridOptions gridOptions(const ChartOptions& o, GridKind grid)
 // One curve's drawing: the options and frames as they stand when the curve starts.
 class CurveDrawer {
 public:
-    CurveDrawer(ProgramRecords& records, GridNumbering& numbering, GridKind grid, const GridCurve& curve)
-        : records_(records), numbering_(numbering), grid_(grid), pipeline_(records),
+    CurveDrawer(ProgramRecords& records, GridNumbering& numbering, StepPump& pump, GridKind grid,
+                const GridCurve& curve)
+        : records_(records), numbering_(numbering), pump_(pump), grid_(grid), pipeline_(records),
           boxes_{boxCanvas(records, 0), boxCanvas(records, 1)}
     {
         const GridOptions o = gridOptions(records.chartOptions, grid);
@@ -111,6 +113,7 @@ public:
     // asin(d / |v|) of its direction v.
     RunView runView(const DirectionVector& u, double arc) const
     {
+        pump_.step();
         const int state = numbering_.state();
         const bool inside = state % 4 == 1;
         const double stretched = 1.001 * arc;
@@ -187,6 +190,7 @@ public:
     void point(const DirectionVector& u, double latitude, const VisibilityEntry& blockNode, bool firstBlock)
     {
         ++taken_;
+        pump_.step();
         const DirectionVector w = toBase(u);
         if (pipeline_.belowHorizon(w)) {
             numbering_.belowHorizon(w, latitude);
@@ -218,6 +222,7 @@ public:
 private:
     ProgramRecords& records_;
     GridNumbering& numbering_;
+    StepPump& pump_;
     GridKind grid_;
     PointPipeline pipeline_;
     BitmapArea boxes_[2];
@@ -260,6 +265,7 @@ struct Grid {
     GridKind kind;
     int colour;
     long taken = 0;
+    StepPump pump{records.ui};
 
     GridCurve curve(bool meridian, int c, int s) const
     {
@@ -283,7 +289,7 @@ struct Grid {
 
     void circle(int b, int s)
     {
-        CurveDrawer d(records, numbering, kind, curve(false, b, s));
+        CurveDrawer d(records, numbering, pump, kind, curve(false, b, s));
         const int latNode = b / 5 + 18;
         const double cb = cosd(b), sb = sind(b);
         int n = dotsPerBlock(cb * records.userProjection.chartScale / 80);
@@ -309,7 +315,7 @@ struct Grid {
     // A meridian from its pole-ward first point, or from `horizonFirst` in a single-box sky chart.
     void meridian(int l, int s, std::optional<int> horizonFirst)
     {
-        CurveDrawer d(records, numbering, kind, curve(true, l, s));
+        CurveDrawer d(records, numbering, pump, kind, curve(true, l, s));
         const int lonNode = l / 5;
         const double cL = cosd(l), sL = sind(l);
         const int t = s == 90 || l % (3 * s) == 0 ? 0 : -s;

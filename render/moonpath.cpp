@@ -11,6 +11,7 @@
 #include "render/culling.h"
 #include "render/pipeline.h"
 #include "render/program_records.h"
+#include "render/step_pump.h"
 
 namespace nivora {
 
@@ -72,6 +73,8 @@ void moonPathPass(ProgramRecords& records, double dayNumberTT)
     const MarkPlacer placer(records, markBoundary, -markBoundary);
     BitmapArea boxes[2] = {boxCanvas(records, 0), boxCanvas(records, 1)};
     const TrackCuller culler(records);
+    // A track's point or a run's test costs a place from the series, the mean orbit's far less.
+    StepPump pump(records.ui, mode == 1 ? 1024 : 64);
     // The Moon moves with the Earth: its apparent place is its light-time place, and a map whose
     // frame has no aberration shows that place with the aberration taken out.
     const bool apparentChart = records.chartView.chartMode < mapChartMode || records.drawn.settings.displayFrameIndex % 4 == 0;
@@ -95,11 +98,16 @@ void moonPathPass(ProgramRecords& records, double dayNumberTT)
             return w;
         };
         const auto judge = [&](long i0, long i1) {
+            pump.step();
             return culler.view(orbitPoint((i0 + i1 - 1) / 2),
                                double((i1 - i0 + 1) / 2) * stepDegrees / degreesPerRadian);
         };
         const long count = long(std::min(360 / stepDegrees, 1E12)) + 1;
-        visitRuns(0, count, 16, judge, [&](long i) { plot(boxes, placer, orbitPoint(i), 14); }, [](long, long) {});
+        const auto visit = [&](long i) {
+            pump.step();
+            plot(boxes, placer, orbitPoint(i), 14);
+        };
+        visitRuns(0, count, 16, judge, visit, [](long, long) {});
         return;
     }
 
@@ -161,6 +169,7 @@ void moonPathPass(ProgramRecords& records, double dayNumberTT)
         // sweep: the distance it can move from the middle point, as the series bounds it over the
         // run, over the nearest it can come.
         const auto judge = [&](long s0, long s1) {
+            pump.step();
             const double days = double((s1 - s0 + 1) / 2) / double(pointsPerDay) + instantRounding;
             const SeriesMotion motion = seriesMotion(records.tables, *moonSeries, instant(k, s0) - instantRounding,
                                                      instant(k, s1 - 1) + instantRounding);
@@ -172,6 +181,7 @@ void moonPathPass(ProgramRecords& records, double dayNumberTT)
             return nearest > 0 ? culler.view(middle.w, moved / nearest) : RunView::halved;
         };
         const auto visit = [&](long s) {
+            pump.step();
             const TrackPoint p = trackPoint(k, s, lambda, beta, distance);
             plot(boxes, placer, p.w, p.hidden ? below : 14);
         };

@@ -173,5 +173,57 @@ TEST(Drawing, ASizeOrMagnificationThatCannotBeDrawnIsLeftAlone)
     }
 }
 
+// A part that takes many thousands of points answers the windows' events between them, not only
+// once it ends. With a clock by which a pump is always due, each look at it pumps: the part must
+// pump more often than its own ends do (`endPumps`, once a curve or a day). Drawn whole, as the
+// culls would have it where every point reaches the picture.
+TEST(Drawing, APartOfManyPointsAnswersTheWindowsEventsThroughout)
+{
+    const CullingOff whole;
+    struct Case {
+        const char* name;
+        void (*setUp)(TestRecords&);
+        void (*part)(TestRecords&);
+        long endPumps;
+    };
+    const Case cases[] = {
+        {"coordinates from the centre as grids at size 2000",
+         [](TestRecords& r) { r.chartView.imageSize = 2000; },
+         [](TestRecords& r) { r.chartOptions.centerCoordsMode = 2; }, 0},
+        {"the numbered horizon alone, magnified 10 times",
+         [](TestRecords& r) {
+             r.chartView.imageSize = 1000;
+             r.chartView.magnification = 10;
+         },
+         [](TestRecords& r) {
+             r.chartOptions.zenithGridStep = 1;
+             r.chartOptions.zenithGridNumbers = 1;
+         },
+         1},
+        {"the Moon's computed path at size 1000",
+         [](TestRecords& r) { r.chartView.imageSize = 1000; },
+         [](TestRecords& r) { r.chartOptions.moonLineMode = 2; }, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        long pumps[2] = {};
+        for (const bool withPart : {false, true}) {
+            TestRecords r;
+            r.noGrids();
+            r.chartOptions.magnitudeLimit = 0;
+            c.setUp(r);
+            if (withPart)
+                c.part(r);
+            r.makeBitmap();
+            double now = 0;
+            r.ui.setPumpClock([&now] { return now += 1; });
+            ASSERT_TRUE(DRAWINGIMG(r));
+            pumps[withPart] = r.ui.pumpRecord().pumps;
+        }
+        EXPECT_GT(pumps[1] - pumps[0], c.endPumps + 1)
+            << pumps[0] << " pumps without the part, " << pumps[1] << " with it";
+    }
+}
+
 } // namespace
 } // namespace nivora
