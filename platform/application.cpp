@@ -17,16 +17,19 @@ bool startPaintingThreads(int threads, std::chrono::milliseconds timeOut, const 
 {
     // Shared with the tasks: one that starts after the wait gave up still finds it, and passes.
     struct Gate {
-        QSemaphore running, release;
+        QSemaphore running, release, finished;
     };
     const auto gate = std::make_shared<Gate>();
     for (int i = 0; i < threads; ++i)
         start([gate] {
             gate->running.release();
             gate->release.acquire();   // each holds its thread until all are made
+            gate->finished.release();
         });
     const bool started = gate->running.tryAcquire(threads, int(timeOut.count()));
     gate->release.release(threads);
+    // The tasks' ends, not the pool's: waiting for a pool to be done lets its threads go.
+    if (started) gate->finished.acquire(threads);
     return started;
 }
 
@@ -40,11 +43,8 @@ bool startPaintingThreads()
     const int threads = std::clamp(QThread::idealThreadCount(), 1, 4);
     pool->setExpiryTimeout(-1);
     pool->setMaxThreadCount(threads);
-    const bool started = startPaintingThreads(threads, paintingThreadsTimeOut,
-                                              [pool](std::function<void()> task) { pool->start(std::move(task)); });
-    // A thread that never started stays counted as busy: waiting for the pool would never end.
-    if (started) pool->waitForDone();
-    return started;
+    return startPaintingThreads(threads, paintingThreadsTimeOut,
+                                [pool](std::function<void()> task) { pool->start(std::move(task)); });
 }
 
 void ensureApplication()

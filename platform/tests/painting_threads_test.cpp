@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <filesystem>
+
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -58,6 +63,33 @@ TEST(PaintingThreads, AThreadThatNeverBeginsFailsTheStartAndHoldsNoOther) {
         EXPECT_EQ(int(pool.notStarted.size()), c.threads - c.made);
         pool.runLate();   // would wait for ever if a late task were held
     }
+}
+
+int threadsOfProcess() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+// The threads made at start are the ones painting uses later: where memory is short, a thread
+// made then may be one that can no longer be made.
+TEST(PaintingThreads, WorkAfterTheStartFindsItsThreadsMade) {
+    ensureApplication();
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    const int before = threadsOfProcess();
+    QSemaphore running, release, finished;
+    for (int i = 0; i < threads; ++i)
+        pool->start([&] {
+            running.release();
+            release.acquire();
+            finished.release();
+        });
+    ASSERT_TRUE(running.tryAcquire(threads, 60000));
+    const int during = threadsOfProcess();
+    release.release(threads);
+    finished.acquire(threads);
+    EXPECT_EQ(during, before);
 }
 
 } // namespace
