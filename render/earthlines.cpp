@@ -8,6 +8,8 @@
 #include "astro/constants.h"
 #include "render/bodymarks.h"
 #include "render/culling.h"
+#include "render/earth_bound.h"
+#include "render/earth_shell.h"
 #include "render/geometry.h"
 #include "render/pipeline.h"
 #include "render/program_records.h"
@@ -17,100 +19,9 @@ namespace nivora {
 
 namespace {
 
-// A parallel and a meridian of the shell, arc minutes, their sines worked out once.
-struct Parallel {
-    double sa, ca, N;
-};
-struct Meridian {
-    double cb, sb;
-};
-
-Parallel parallelAt(double a)
-{
-    const double ar = a / degreesPerRadian / 60;
-    const double sa = std::sin(ar), ca = std::cos(ar);
-    return Parallel{sa, ca, earthRadius / std::sqrt(1 - earthEccentricitySquared * sa * sa)};
-}
-
-Meridian meridianAt(double b)
-{
-    const double br = b / degreesPerRadian / 60;
-    return Meridian{std::cos(br), std::sin(br)};
-}
-
-// The shell and the observer: heights in km, and the part of the shell that may be in sight,
-// arc minutes of latitude and longitude on a lattice 3' apart.
-struct ShellSight {
-    int m;              // the lines' spacing, arc minutes
-    double hL, hO;      // shell and observer heights
-    double NO, q;       // the prime vertical's radius at the observer, and NO e2 sin(latitude)
-    bool shellBelow;    // seen from above the shell
-    double t0;          // seen from above, how far the shell's horizon lies
-    long latMin, latMax, lonMin, lonMax;
-};
-
-// Nothing when the lines are off or the height leaves no visible cap.
-std::optional<ShellSight> shellSight(const ProgramRecords& records)
-{
-    const int m = records.chartOptions.earthGridMinutes;
-    if (m <= 0 || records.chartView.chartMode != skyChartMode)
-        return std::nullopt;
-    const SkyFrames& sky = records.drawn.sky;
-    const Ui& ui = records.ui;
-    const double hL = ui.formNumber("FORM5", "EDIT77");
-    const double phiDeg = sky.observerLatitude * degreesPerRadian;
-    const double lambdaDeg = sky.observerLongitude * degreesPerRadian;
-    const double hO = double(ui.formNumber("MAINFORM", "EDIT43")) / 1000;
-    const double e2 = earthEccentricitySquared;
-    const double sf = std::sin(sky.observerLatitude), cf = std::cos(sky.observerLatitude);
-    const double NO = earthRadius / std::sqrt(1 - e2 * sf * sf);
-
-    // The dip of the horizon seen from the shell, and how far the visible cap reaches.
-    const double XL = (NO + hL) * cf, ZL = (NO * (1 - e2) + hL) * sf;
-    double c2 = earthRadius * earthRadius / (XL * XL + std::pow(ZL * earthRadius / earthPolarRadius, 2));
-    if (c2 > 1)
-        c2 = 1;
-    const double sinDip = std::sqrt(1 - c2), cosDip = std::sqrt(c2);
-    const bool shellBelow = hO >= hL;
-    const double t0 = shellBelow ? std::sqrt(std::pow(earthRadius + hO, 2) - std::pow(earthRadius + hL, 2)) : 0;
-    const double A = (std::atan(sky.horizonDipSine / sky.horizonDipCosine) + std::atan(sinDip / cosDip)) * degreesPerRadian;
-    if (!std::isfinite(A) || !std::isfinite(t0) || !(cosDip > 0))
-        return std::nullopt;
-
-    long latMin = long(std::floor(phiDeg - A)) * 60, latMax = long(std::floor(phiDeg + A)) * 60 + 60;
-    long lonMin, lonMax;
-    if (cf > 0) {
-        lonMin = long(std::floor(lambdaDeg - A / cf)) * 60;
-        lonMax = long(std::floor(lambdaDeg + A / cf)) * 60 + 60;
-    } else {
-        lonMin = 0, lonMax = 21600 - m;
-        if (sf > 0)
-            latMax = 5400 - m;
-        else
-            latMin = -5400;
-    }
-    if (latMin < -5400)
-        latMin = -5400, lonMin = 0, lonMax = 21600 - m;
-    if (latMax > 5400)
-        latMax = 5400 - m, lonMin = 0, lonMax = 21600 - m;
-    if (lonMax - lonMin > 21600 + 120)
-        lonMin = 0, lonMax = 21600 - m;
-    return ShellSight{m, hL, hO, NO, NO * e2 * sf, shellBelow, t0, latMin, latMax, lonMin, lonMax};
-}
-
 // Rows [i0, i1) and columns [j0, j1) of the lattice.
 struct Block {
     long i0, i1, j0, j1;
-};
-
-// Latitudes [a0, a1] by longitudes [b0, b1] of the shell, arc minutes.
-struct Span {
-    double a0, a1, b0, b1;
-};
-
-// A place in the bitmap before it is rounded to a pixel.
-struct Spot {
-    double x, y;
 };
 
 // The lattice points of a block, as ranges of the lattice's parallels and meridians: every
@@ -121,38 +32,6 @@ struct Contents {
     long meridians() const { return q1 - q0; }
     bool empty() const { return p0 == p1 && q0 == q1; }
 };
-
-// A block's span seen in one box: the bitmap places of its corners, edge middles and centre,
-// and where its dots may fall: within `margin` of the hull of four places.
-struct BoxSketch {
-    bool reached = false;   // some dot of the block may go into the box
-    bool valid = false;     // reached, and every place a finite one of the chart plane
-    Spot at[3][3]{};        // [latitude a0, middle, a1][longitude b0, middle, b1]
-    bool bounded = false;   // where the dots may fall is known
-    Spot hull[4]{};
-    double margin = 0;
-};
-
-// Whether the closed square of half side h around (x, y) meets the convex hull of four points:
-// no axis of the square or of a pair of the points separates them.
-bool squareMeetsHull(double x, double y, double h, const Spot (&p)[4])
-{
-    for (int s = 0; s < 4; ++s)
-        for (int t = s + 1; t < 4; ++t) {
-            const double nx = p[s].y - p[t].y, ny = p[t].x - p[s].x;
-            if (nx == 0 && ny == 0)
-                continue;
-            double low = HUGE_VAL, high = -HUGE_VAL;
-            for (const Spot& q : p) {
-                low = std::min(low, q.x * nx + q.y * ny);
-                high = std::max(high, q.x * nx + q.y * ny);
-            }
-            const double c = x * nx + y * ny, r = h * (std::fabs(nx) + std::fabs(ny));
-            if (c + r < low || c - r > high)
-                return false;
-        }
-    return true;
-}
 
 // The angle from the chart-frame direction c to where the projection's image tears apart: the
 // seam at the back of those whose longitude wraps round (its ends, the poles, included), or the
@@ -185,10 +64,6 @@ double tearDistance(ProjectionKind kind, const DirectionVector& c)
 
 DirectionVector mirrored(const DirectionVector& v) { return {v[0], -v[1], -v[2]}; }
 
-// The most arc minutes of latitude or longitude across which three places tell how the lines
-// bend: a line once round the Earth may come back to where it started.
-constexpr double evenBend = 900;
-
 // A block of fewer points than this is drawn rather than judged.
 constexpr long fewPoints = 16;
 // Fewer points than this to a pixel of a block's image: its lines, walked in runs that pass over
@@ -212,12 +87,9 @@ public:
     long projected() const { return projected_; }
 
 private:
-    // The topocentric vector of the shell point on a parallel and a meridian, horizon frame, km.
-    DirectionVector shellPoint(const Parallel& p, const Meridian& l) const;
-    DirectionVector shellAt(double a, double b) const { return shellPoint(parallelAt(a), meridianAt(b)); }
     DirectionVector latticePoint(long i, long j) const
     {
-        return shellPoint(parallels_[std::size_t(i)], meridians_[std::size_t(j)]);
+        return shell_.at(parallels_[std::size_t(i)], meridians_[std::size_t(j)]);
     }
     long latitude(long i) const { return s_.latMin + 3 * i; }
     long longitude(long j) const { return s_.lonMin + 3 * j; }
@@ -237,11 +109,11 @@ private:
         }
     }
 
-    // Seen from above the shell, a lattice point farther than t0 by more than a segment's length
-    // has no dot in sight: it is not projected.
+    // Seen from above the shell, a lattice point farther than its horizon by more than a
+    // segment's length has no dot in sight: it is not projected.
     bool beyondReach(const DirectionVector& w) const
     {
-        return culling_ && s_.shellBelow && length(w) > s_.t0 + reach_;
+        return culling_ && s_.shellBelow && length(w) > s_.horizonDistanceKm + shell_.segmentReachKm();
     }
     // A projected lattice point outside the limits: its own dot is not drawn, nor its segments
     // unless they may reach the first box (segmentMayEnter).
@@ -250,8 +122,6 @@ private:
         return dropOutside_ &&
                (std::fabs(X) > g_.halfWidthLimit || std::fabs(Y - g_.directionOffset) > g_.halfHeightLimit);
     }
-    // A dot's own test: beyond the shell's horizon, or under the allowance.
-    bool outOfSight(const DirectionVector& w) const;
     // The dot of a point, from its chart vector and offsets or from its vector; in the first box
     // alone, or where the layout puts it.
     void plot(const DirectionVector& v, double X, double Y, bool firstBoxOnly);
@@ -270,8 +140,6 @@ private:
     Contents contents(const Block& k) const;
     long points(const Block& k, const Contents& c) const;
     Span span(const Block& k, const Contents& c) const;
-    // Every point of the span lies within this many km of its centre.
-    double spanRadius(const Span& s) const;
     RunView view(const DirectionVector& centre, double radius) const;
     BoxSketch sketch(const Span& s, const DirectionVector& centre, double radius, int box);
     static Spot boxSpot(const BoxCentres& b, int box, double X, double Y)
@@ -284,7 +152,11 @@ private:
     // Mollweide: the rectangle of the directions whose latitudes about the chart's vertical axis
     // have sines [sine0, sine1] and whose longitudes lie in [lon0, lon1], in a box.
     void mollweideBounds(double sine0, double sine1, double lon0, double lon1, int box, double rounding,
-                         BoxSketch& out) const;
+                         BoxSketch& out) const
+    {
+        nivora::mollweideBounds(sine0, sine1, lon0, lon1, records_.userProjection, pipeline_.boxes(), box, rounding,
+                                out);
+    }
     // Whether every direction within `radius` km of the chart vector c (in a box's own frame)
     // keeps clear of where the projection's image tears.
     bool clearOfTearsWithin(const DirectionVector& c, double radius) const
@@ -313,36 +185,13 @@ private:
     // Whether every dot of the points [a, b) of the line falls on a pixel it cannot change, m
     // between them; `clear` when the whole line keeps clear of where the projection tears.
     bool runSettled(long a, long m, long b, bool clear);
-    // A piece of a line in a box: the places of its ends and of a point `middle` of the way
-    // between, in Mollweide's projection the longitudes and latitudes' sines they are made of,
-    // and how far its dots may stray from the chord between the ends: twice the error that the
-    // second difference gives, for an even split |p - 2 q + r|, else |(1 - m) p + m r - q| /
-    // (2 m (1 - m)).
-    struct Piece {
-        Spot at[3];
-        double lon[3]{}, sine[3]{};
-        double bend = 0, bendLon = 0, bendSine = 0;
-        Piece(const Spot (&p)[3], const double (&lons)[3], const double (&sines)[3], double middle)
-        {
-            const double m = middle;
-            const auto second = [&](double p0, double p1, double p2) {
-                return std::fabs((1 - m) * p0 + m * p2 - p1) / (2 * m * (1 - m));
-            };
-            for (int e = 0; e < 3; ++e)
-                at[e] = p[e], lon[e] = lons[e], sine[e] = sines[e];
-            const double bx = second(p[0].x, p[1].x, p[2].x), by = second(p[0].y, p[1].y, p[2].y);
-            bend = std::sqrt(bx * bx + by * by);
-            bendLon = second(lons[0], lons[1], lons[2]) + 1E-12;
-            bendSine = second(sines[0], sines[1], sines[2]) + 1E-12;
-        }
-    };
     // The piece of the line's run [a, m, b] in a box; nothing when one of its places is no
     // place of the chart plane.
-    std::optional<Piece> linePiece(const long (&run)[3], int box);
+    std::optional<LinePiece> linePiece(const long (&run)[3], int box);
     // Whether every dot of the piece falls on a pixel it cannot change, there being no tear
     // within it when `clearOfTears`() says so.
     template <class ClearOfTears>
-    bool pieceSettled(const Piece& piece, int box, const ClearOfTears& clearOfTears) const;
+    bool pieceSettled(const LinePiece& piece, int box, const ClearOfTears& clearOfTears) const;
     // Whether a dot at p could not change its pixel: out of the box, or of the lines' colour.
     bool pixelSettled(const Spot& p, int box) const;
     // Dual-Box: whether some point within `radius` km of the chart vector c may go into a box.
@@ -381,18 +230,14 @@ private:
 
     ProgramRecords& records_;
     const ShellSight s_;
+    const EarthShell shell_;
     const bool culling_ = cullingOn();
-    const SkyFrames& sky_;
     const ChartGeometry& g_;
     const PointPipeline pipeline_;
     const bool dual_;
     BitmapArea boxes_[2];
     const int colour_;
     const bool dropOutside_;
-    const double limit_;
-    const double reach_;
-    // How far a computed point of the shell may lie from the true one, km.
-    const double roundingKm_;
     const DirectionCap limitReach_;
     const DirectionCap cullReach_;
     long rows_ = 0, columns_ = 0;
@@ -407,15 +252,13 @@ private:
 };
 
 ShellLattice::ShellLattice(ProgramRecords& records, const ShellSight& sight)
-    : records_(records), s_(sight), sky_(records.drawn.sky), g_(records.drawn.geometry), pipeline_(records),
+    : records_(records), s_(sight),
+      shell_(sight, records.drawn.sky.greenwichToHorizon,
+             -records.drawn.sky.horizonDipSine - double(records.chartOptions.underHorizonDepth)),
+      g_(records.drawn.geometry), pipeline_(records),
       dual_(records.chartView.dualBox == 1), boxes_{boxCanvas(records, 0), boxCanvas(records, dual_ ? 1 : 0)},
       colour_(11 - records.chartOptions.whiteBackground),
       dropOutside_(records.chartView.dualBox == 0 || records.chartView.magnification > 1),
-      limit_(-records.drawn.sky.horizonDipSine - double(records.chartOptions.underHorizonDepth)),
-      // A segment is at most (M + |hL|) 3' long, M the meridian's radius of curvature, under
-      // 2 earthRadius.
-      reach_(2 * (earthRadius + std::fabs(sight.hL)) * 3 / 60 / degreesPerRadian),
-      roundingKm_(1E-14 * (earthRadius + std::fabs(sight.hL) + std::fabs(sight.hO))),
       limitReach_(pipeline_.limitReach()), cullReach_(pipeline_.cullReach())
 {
     if (s_.latMax >= s_.latMin && s_.lonMax >= s_.lonMin) {
@@ -425,29 +268,14 @@ ShellLattice::ShellLattice(ProgramRecords& records, const ShellSight& sight)
     // One more of each: the ends of the last segments.
     for (long i = 0; i <= rows_; ++i) {
         parallels_.push_back(parallelAt(double(latitude(i))));
-        if (i < rows_ && latitude(i) % s_.m == 0)
+        if (i < rows_ && latitude(i) % s_.spacingMinutes == 0)
             parallelRows_.push_back(i);
     }
     for (long j = 0; j <= columns_; ++j) {
         meridians_.push_back(meridianAt(double(longitude(j))));
-        if (j < columns_ && longitude(j) % s_.m == 0)
+        if (j < columns_ && longitude(j) % s_.spacingMinutes == 0)
             meridianColumns_.push_back(j);
     }
-}
-
-DirectionVector ShellLattice::shellPoint(const Parallel& p, const Meridian& l) const
-{
-    const double e2 = earthEccentricitySquared;
-    DirectionVector w = rotate(sky_.greenwichToHorizon, {(p.N + s_.hL) * p.ca * l.cb, (p.N + s_.hL) * p.ca * l.sb,
-                                                         (p.N * (1 - e2) + s_.hL) * p.sa + s_.q});
-    w[2] -= s_.NO + s_.hO;
-    return w;
-}
-
-bool ShellLattice::outOfSight(const DirectionVector& w) const
-{
-    const double r = length(w);
-    return (s_.shellBelow && r > s_.t0) || (!s_.shellBelow && w[2] / r < limit_);
 }
 
 void ShellLattice::plot(const DirectionVector& v, double X, double Y, bool firstBoxOnly)
@@ -476,42 +304,44 @@ void ShellLattice::segment(long i, long j, bool parallel, const DirectionVector&
                            double X1, double Y1, double X2, double Y2, long remainder, bool firstBoxOnly)
 {
     const double a = double(latitude(i)), b = double(longitude(j));
-    const double f = remainder > 0 ? 1.5 + double(2.8f) : 1.5;
-    if (!outOfSight(w))
+    // Dots 1.5 pixels apart on a solid line, 4.3 on a dotted one.
+    const double stepPixels = remainder > 0 ? 1.5 + double(2.8f) : 1.5;
+    if (!shell_.outOfSight(w))
         plot(v, X1, Y1, firstBoxOnly);
     // A segment shorter than a step has its start alone; where it is plainly short that is told
     // without its length.
-    if ((X2 - X1) * (X2 - X1) + (Y2 - Y1) * (Y2 - Y1) < f * f * (1 - 1E-9))
+    if ((X2 - X1) * (X2 - X1) + (Y2 - Y1) * (Y2 - Y1) < stepPixels * stepPixels * (1 - 1E-9))
         return;
-    const double L = std::hypot(X2 - X1, Y2 - Y1);
-    const double u = L > 0 && std::isfinite(L) ? 3 / L * f : 4;   // no length: the start alone
+    const double lengthPixels = std::hypot(X2 - X1, Y2 - Y1);
+    // No length: the start alone.
+    const double stepMinutes = lengthPixels > 0 && std::isfinite(lengthPixels) ? 3 / lengthPixels * stepPixels : 4;
     // The dots lie at the sums u, u + u, ... up to 3', as they always have, each found without
     // the additions before it: seen close up a segment may be millions of millions of pixels
     // long with a few of them in the picture, and a run of dots that can reach neither box is
     // passed over whole.
-    steps_.reset(u, 3);
-    const double start = parallel ? b : a;   // arc minutes
-    const auto minutesAt = [&](long n) { return start + steps_.sum(n); };
+    steps_.reset(stepMinutes, 3);
+    const double startMinutes = parallel ? b : a;
+    const auto minutesAt = [&](long n) { return startMinutes + steps_.sum(n); };
     const auto along = [&](double minutes) {
-        return parallel ? shellPoint(parallels_[std::size_t(i)], meridianAt(minutes))
-                        : shellPoint(parallelAt(minutes), meridians_[std::size_t(j)]);
+        return parallel ? shell_.at(parallels_[std::size_t(i)], meridianAt(minutes))
+                        : shell_.at(parallelAt(minutes), meridians_[std::size_t(j)]);
     };
     const DirectionCap& reach = firstBoxOnly ? limitReach_ : cullReach_;
     const bool bothBoxes = dual_ && !firstBoxOnly;
     const auto judge = [&](long n0, long n1) {
-        const double t0 = minutesAt(n0), t1 = minutesAt(n1 - 1);
+        const double fromMinutes = minutesAt(n0), toMinutes = minutesAt(n1 - 1);
         // Dots at one place are one dot, drawn once as the run is passed over.
-        if (t0 == t1)
+        if (fromMinutes == toMinutes)
             return RunView::hidden;
-        const Span s = parallel ? Span{a, a, t0, t1} : Span{t0, t1, b, b};
-        const DirectionVector centre = pipeline_.toChart(along((t0 + t1) / 2));
-        const double radius = spanRadius(s);
+        const Span s = parallel ? Span{a, a, fromMinutes, toMinutes} : Span{fromMinutes, toMinutes, b, b};
+        const DirectionVector centre = pipeline_.toChart(along((fromMinutes + toMinutes) / 2));
+        const double radius = shell_.spanRadiusKm(s);
         const RunView view = PointPipeline::runView(centre, radius, reach, bothBoxes);
         if (view == RunView::hidden || n1 - n0 < 8)
             return view;
         // A segment whose end lies off the projection's image is stepped as though it were long:
         // where its dots crowd, a run of them may fall on pixels that have the lines' colour.
-        const DirectionVector ends[2] = {pipeline_.toChart(along(t0)), pipeline_.toChart(along(t1))};
+        const DirectionVector ends[2] = {pipeline_.toChart(along(fromMinutes)), pipeline_.toChart(along(toMinutes))};
         bool crowded = false;
         for (int box = 0; box < (bothBoxes ? 2 : 1); ++box) {
             if (!reaches(centre, radius, box))
@@ -527,7 +357,7 @@ void ShellLattice::segment(long i, long j, bool parallel, const DirectionVector&
                     return RunView::halved;
                 p[k] = boxSpot(pipeline_.boxes(), box, X, Y);
             }
-            const Piece piece(p, lon, sine, 0.5);
+            const LinePiece piece(p, lon, sine, 0.5);
             const double chord = std::hypot(p[2].x - p[0].x, p[2].y - p[0].y);
             if (chord > double(n1 - n0) / 2)
                 return view;
@@ -541,7 +371,7 @@ void ShellLattice::segment(long i, long j, bool parallel, const DirectionVector&
     const auto visit = [&](long n) {
         const DirectionVector we = along(minutesAt(n));
         tick();
-        if (!outOfSight(we))
+        if (!shell_.outOfSight(we))
             plot(we, firstBoxOnly);
     };
     const auto passed = [&](long n0, long n1) {
@@ -554,19 +384,19 @@ void ShellLattice::segment(long i, long j, bool parallel, const DirectionVector&
 bool ShellLattice::segmentMayEnter(long i, long j, bool parallel) const
 {
     const double a = double(latitude(i)), b = double(longitude(j));
-    // Minutes [t0, t1] along the line from where the segment starts.
-    const auto mayEnter = [&](const auto& self, double t0, double t1) -> bool {
-        const Span s = parallel ? Span{a, a, b + t0, b + t1} : Span{a + t0, a + t1, b, b};
-        const DirectionVector centre = parallel ? shellAt(a, b + (t0 + t1) / 2) : shellAt(a + (t0 + t1) / 2, b);
-        const double radius = spanRadius(s);
+    // Minutes [from, to] along the line from where the segment starts.
+    const auto mayEnter = [&](const auto& self, double from, double to) -> bool {
+        const Span s = parallel ? Span{a, a, b + from, b + to} : Span{a + from, a + to, b, b};
+        const DirectionVector centre = parallel ? shell_.at(a, b + (from + to) / 2) : shell_.at(a + (from + to) / 2, b);
+        const double radius = shell_.spanRadiusKm(s);
         const RunView view = PointPipeline::runView(pipeline_.toChart(centre), radius, limitReach_);
         if (view == RunView::hidden)
             return false;
         // Down to where the rounding of the shell's points is what remains unsure.
-        if (view == RunView::drawn || radius < 8 * roundingKm_)
+        if (view == RunView::drawn || radius < 8 * shell_.roundingKm())
             return true;
-        const double middle = (t0 + t1) / 2;
-        return self(self, t0, middle) || self(self, middle, t1);
+        const double middle = (from + to) / 2;
+        return self(self, from, middle) || self(self, middle, to);
     };
     return mayEnter(mayEnter, 0, 3);
 }
@@ -597,25 +427,17 @@ Span ShellLattice::span(const Block& k, const Contents& c) const
     return s;
 }
 
-double ShellLattice::spanRadius(const Span& s) const
-{
-    // Within `speed` km per radian of latitude and longitude from the centre: the radii of
-    // curvature of the ellipsoid stay below earthRadius / sqrt(1 - e2).
-    const double speed = earthRadius / std::sqrt(1 - earthEccentricitySquared) * 1.001 + std::fabs(s_.hL);
-    return speed * ((s.a1 - s.a0) + (s.b1 - s.b0)) / 2 / 60 / degreesPerRadian * (1 + 1E-9) + 2 * roundingKm_;
-}
-
 RunView ShellLattice::view(const DirectionVector& centre, double radius) const
 {
-    // Hidden when no lattice point of the span is projected: it lies beyond t0 (seen from above
-    // the shell) or, where the lattice point's limit test drops, outside the cap of directions
-    // that the limits take in. Halved while its rim may cross either.
+    // Hidden when no lattice point of the span is projected: it lies beyond the shell's horizon
+    // (seen from above the shell) or, where the lattice point's limit test drops, outside the cap
+    // of directions that the limits take in. Halved while its rim may cross either.
     const double distance = length(centre);
-    if (s_.shellBelow && distance - radius > s_.t0 + reach_)
+    if (s_.shellBelow && distance - radius > s_.horizonDistanceKm + shell_.segmentReachKm())
         return RunView::hidden;
     const RunView view = dropOutside_ ? PointPipeline::runView(pipeline_.toChart(centre), radius, limitReach_)
                                       : RunView::drawn;
-    return view == RunView::drawn && s_.shellBelow && distance + radius > s_.t0 + reach_ ? RunView::halved : view;
+    return view == RunView::drawn && s_.shellBelow && distance + radius > s_.horizonDistanceKm + shell_.segmentReachKm() ? RunView::halved : view;
 }
 
 BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, double radius, int box)
@@ -631,7 +453,7 @@ BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, dou
     const double as[3] = {s.a0, (s.a0 + s.a1) / 2, s.a1}, bs[3] = {s.b0, (s.b0 + s.b1) / 2, s.b1};
     for (int ia = 0; ia < 3; ++ia)
         for (int ib = 0; ib < 3; ++ib) {
-            const DirectionVector v = pipeline_.toChart(shellAt(as[ia], bs[ib]));
+            const DirectionVector v = pipeline_.toChart(shell_.at(as[ia], bs[ib]));
             double X, Y;
             projectKeeping(box == 1 ? mirrored(v) : v, X, Y, lon[ia][ib], sine[ia][ib]);
             out.at[ia][ib] = boxSpot(pipeline_.boxes(), box, X, Y);
@@ -641,12 +463,11 @@ BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, dou
         }
     out.valid = true;
 
-    // A place is rounded to single precision before it becomes a pixel.
     double far = 0;
     for (const auto& row : out.at)
         for (const Spot& p : row)
             far = std::max({far, std::fabs(p.x), std::fabs(p.y)});
-    const double rounding = 1E-3 + far * 0x1p-22;
+    const double rounding = placeRoundingPixels(far);
     if (box == 1)
         c = mirrored(c);
     // Where the image tears, at a seam or at the centre's opposite, the places need not bound
@@ -670,7 +491,7 @@ BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, dou
         });
         out.bounded = true;
         out.hull[0] = out.at[0][0], out.hull[1] = out.at[0][2], out.hull[2] = out.at[2][2], out.hull[3] = out.at[2][0];
-        out.margin = bent + rounding;
+        out.marginPixels = bent + rounding;
         return out;
     }
     // Mollweide's places step rather than bend, but the longitudes and latitudes' sines they are
@@ -680,7 +501,7 @@ BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, dou
     const double bentLon = bends(lon, second) + 1E-12, bentSine = bends(sine, second) + 1E-12;
     const auto [lon0, lon1] = std::minmax({lon[0][0], lon[0][2], lon[2][0], lon[2][2]});
     const auto [sine0, sine1] = std::minmax({sine[0][0], sine[0][2], sine[2][0], sine[2][2]});
-    const bool even = s.a1 - s.a0 <= evenBend && s.b1 - s.b0 <= evenBend;
+    const bool even = s.a1 - s.a0 <= evenBendMinutes && s.b1 - s.b0 <= evenBendMinutes;
     if (clearOfTears && even && sine0 - bentSine > -1 && sine1 + bentSine < 1 && lon0 - bentLon > -pi &&
         lon1 + bentLon < pi)
         mollweideBounds(sine0 - bentSine, sine1 + bentSine, lon0 - bentLon, lon1 + bentLon, box, rounding, out);
@@ -714,33 +535,6 @@ void ShellLattice::mollweideRectangle(const DirectionVector& c, double radius, i
     mollweideBounds(sine0, sine1, lon0, lon1, box, rounding, out);
 }
 
-void ShellLattice::mollweideBounds(double sine0, double sine1, double lon0, double lon1, int box, double rounding,
-                                   BoxSketch& out) const
-{
-    const ProjectionSetup& setup = records_.userProjection;
-    const double Y0 = mollweideOrdinate(sine0, setup), Y1 = mollweideOrdinate(sine1, setup);
-    // Beyond the chart plane's stand-ins nothing is told.
-    if (!(std::fabs(Y0) < poleImageValue && std::fabs(Y1) < poleImageValue))
-        return;
-    const double S = double(setup.chartScale), y = pipeline_.boxes().y;
-    const Spot low{0, y - Y0}, high{0, y - Y1};
-    const double thetaSine0 = 2 * Y0 / S, thetaSine1 = 2 * Y1 / S;
-    const auto cosine = [](double sine) { return std::sqrt(std::max(0.0, (1 - sine) * (1 + sine))); };
-    const double most = thetaSine0 <= 0 && thetaSine1 >= 0 ? 1 : std::max(cosine(thetaSine0), cosine(thetaSine1));
-    const double least = std::min(cosine(thetaSine0), cosine(thetaSine1));
-    const double x = pipeline_.boxes().x1 + box * pipeline_.boxes().secondBoxOffset;
-    double left = HUGE_VAL, right = -HUGE_VAL;
-    for (const double k : {least, most})
-        for (const double l : {lon0, lon1}) {
-            left = std::min(left, x + k * l / pi * S);
-            right = std::max(right, x + k * l / pi * S);
-        }
-    out.bounded = true;
-    out.hull[0] = {left, high.y}, out.hull[1] = {right, high.y}, out.hull[2] = {right, low.y}, out.hull[3] = {left, low.y};
-    // The cosine taken back from Y near the poles, where it keeps few digits.
-    out.margin = rounding + S * 1E-7;
-}
-
 bool ShellLattice::settled(const BoxSketch& k, int box) const
 {
     if (!k.reached)
@@ -754,8 +548,8 @@ bool ShellLattice::settled(const BoxSketch& k, int box) const
     }
     // The pixels whose squares come within the margin: none in the box's area, or each one with
     // the lines' colour. A block that may reach many is not worth the test.
-    const double x0 = std::ceil(left - k.margin - 0.5), x1 = std::floor(right + k.margin + 0.5);
-    const double y0 = std::ceil(top - k.margin - 0.5), y1 = std::floor(bottom + k.margin + 0.5);
+    const double x0 = std::ceil(left - k.marginPixels - 0.5), x1 = std::floor(right + k.marginPixels + 0.5);
+    const double y0 = std::ceil(top - k.marginPixels - 0.5), y1 = std::floor(bottom + k.marginPixels + 0.5);
     if (!(x0 <= x1 && y0 <= y1))
         return false;
     const PixelArea& area = boxes_[box].area();
@@ -766,7 +560,7 @@ bool ShellLattice::settled(const BoxSketch& k, int box) const
     const int fromX = std::max(int(x0), area.left), toX = std::min(int(x1), area.right - 1);
     for (int y = std::max(int(y0), area.top); y <= std::min(int(y1), area.bottom - 1); ++y)
         for (int x = fromX; (x = records_.chartBitmap.firstWithoutColour(y, x, toX, colour_)) <= toX; ++x)
-            if (squareMeetsHull(double(x), double(y), 0.5 + k.margin, k.hull))
+            if (squareMeetsHull(double(x), double(y), 0.5 + k.marginPixels, k.hull))
                 return false;
     return true;
 }
@@ -798,8 +592,8 @@ void ShellLattice::visit(const Block& k, std::vector<Block>& finer)
     if (c.empty())
         return;
     const Span s = span(k, c);
-    const DirectionVector centre = shellAt((s.a0 + s.a1) / 2, (s.b0 + s.b1) / 2);
-    const double radius = spanRadius(s);
+    const DirectionVector centre = shell_.at((s.a0 + s.a1) / 2, (s.b0 + s.b1) / 2);
+    const double radius = shell_.spanRadiusKm(s);
     const RunView seen = view(centre, radius);
     if (seen == RunView::hidden)
         return;
@@ -851,7 +645,7 @@ void ShellLattice::plotOneDot(const Block& k, const Contents& c)
     const DirectionVector v = pipeline_.toChart(w);
     double X, Y;
     project(v, X, Y);
-    if (!dropped(X, Y) && !outOfSight(w))
+    if (!dropped(X, Y) && !shell_.outOfSight(w))
         plot(v, X, Y, false);
 }
 
@@ -940,7 +734,7 @@ void ShellLattice::drawLine(bool parallel, long index, long first, long last)
         if (b - a <= 1)
             return;
         const long m = a + (b - a) / 2;
-        if (b - a > 2 && 3 * (b - a) <= evenBend && runSettled(a, m, b, clear))
+        if (b - a > 2 && 3 * (b - a) <= evenBendMinutes && runSettled(a, m, b, clear))
             return;
         point(m);
         self(self, a, m);
@@ -953,7 +747,7 @@ ShellLattice::RunCap ShellLattice::runCap(long a, long m, long b)
 {
     // Every point of the run lies within the radius of its middle lattice point.
     const double reach = 3.0 * double(std::max(m - a, b - m));
-    const double radius = spanRadius(Span{0, line_.parallel ? 0 : 2 * reach, 0, line_.parallel ? 2 * reach : 0});
+    const double radius = shell_.spanRadiusKm(Span{0, line_.parallel ? 0 : 2 * reach, 0, line_.parallel ? 2 * reach : 0});
     return {projected(m).v, radius};
 }
 
@@ -966,7 +760,7 @@ bool ShellLattice::runClearOfTears(long a, long m, long b)
     return true;
 }
 
-std::optional<ShellLattice::Piece> ShellLattice::linePiece(const long (&run)[3], int box)
+std::optional<LinePiece> ShellLattice::linePiece(const long (&run)[3], int box)
 {
     Spot p[3];
     double lon[3], sine[3];
@@ -979,7 +773,7 @@ std::optional<ShellLattice::Piece> ShellLattice::linePiece(const long (&run)[3],
         lon[e] = box == 0 ? o.lon : o.lon2;
         sine[e] = box == 0 ? o.sine : o.sine2;
     }
-    return Piece(p, lon, sine, double(run[1] - run[0]) / double(run[2] - run[0]));
+    return LinePiece(p, lon, sine, double(run[1] - run[0]) / double(run[2] - run[0]));
 }
 
 bool ShellLattice::runSettled(long a, long m, long b, bool clear)
@@ -996,7 +790,7 @@ bool ShellLattice::runSettled(long a, long m, long b, bool clear)
         const Spot middle = placeInBox(m, box, valid);
         if (!valid || !pixelSettled(middle, box))
             return false;
-        const std::optional<Piece> piece = linePiece(run, box);
+        const std::optional<LinePiece> piece = linePiece(run, box);
         if (!piece || !pieceSettled(*piece, box, [&] { return clear || runClearOfTears(a, m, b); }))
             return false;
     }
@@ -1014,7 +808,7 @@ bool ShellLattice::pixelSettled(const Spot& p, int box) const
 }
 
 template <class ClearOfTears>
-bool ShellLattice::pieceSettled(const Piece& piece, int box, const ClearOfTears& clearOfTears) const
+bool ShellLattice::pieceSettled(const LinePiece& piece, int box, const ClearOfTears& clearOfTears) const
 {
     const Spot &first = piece.at[0], &last = piece.at[2];
     // A piece over many pixels is not worth bounding.
@@ -1022,14 +816,13 @@ bool ShellLattice::pieceSettled(const Piece& piece, int box, const ClearOfTears&
     const auto [top, bottom] = std::minmax(first.y, last.y);
     if ((right - left + 3) * (bottom - top + 3) > 64 || !clearOfTears())
         return false;
-    // A place is rounded to single precision before it becomes a pixel.
-    const double far = std::max({std::fabs(left), std::fabs(right), std::fabs(top), std::fabs(bottom)});
-    const double rounding = 1E-3 + far * 0x1p-22;
+    const double rounding =
+        placeRoundingPixels(std::max({std::fabs(left), std::fabs(right), std::fabs(top), std::fabs(bottom)}));
     if (pipeline_.projection() != 7) {
         BoxSketch k;
         k.reached = k.bounded = true;
         k.hull[0] = first, k.hull[1] = last, k.hull[2] = last, k.hull[3] = first;
-        k.margin = piece.bend + rounding;
+        k.marginPixels = piece.bendPixels + rounding;
         return settled(k, box);
     }
     // Mollweide's places step rather than bend, but the longitudes and latitudes' sines they are
