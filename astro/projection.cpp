@@ -881,4 +881,25 @@ DirectionCap rectangleCap(ProjectionKind prj, const ProjectionSetup& setup, doub
     return cap.angle < centred.angle ? cap : centred;
 }
 
+ProjectionTears projectionTears(ProjectionKind prj, const ProjectionSetup& setup)
+{
+    // A hair inside the edge: a direction on it may round to the side without an image.
+    constexpr double hair = 1E-9;
+    // The point opposite the centre is left out by a little more: its neighbours lie at the rim,
+    // or for the stereographic projection out where its images grow past any picture.
+    constexpr double opposite = pi - 1E-6;
+    ProjectionTears t;
+    switch (prj < 1 || prj > 15 ? 1 : prj) {
+    case 1:
+    case 2:
+    case 3: t.shownAngle = opposite; break;
+    case 6: t.shownAngle = std::acos(gnomonicHorizon) - hair; break;
+    case 8: t.shownAngle = pi / 2 - hair; break;
+    case 10: t.shownAngle = std::min(opposite, setup.domainDegrees / degreesPerRadian - hair); break;
+    case 5: t.seam = {1, 0, 0}; break;
+    default: t.seam = {0, 1, 0}; break;   // the cylinders and the world maps: longitude +-pi
+    }
+    return t;
+}
+
 } // namespace nivora

@@ -89,6 +89,17 @@ struct DirectionCap {
 DirectionCap rectangleCap(ProjectionKind prj, const ProjectionSetup& setup, double halfWidth, double halfHeight,
                           double centreY);
 
+// Where a projection's image ends or tears, in the chart frame. It shows the directions within
+// `shownAngle` radians of the chart centre, short of where its formulas give out; the point
+// opposite the centre, which the azimuthal projections spread over their rim, is kept out. Where
+// `seam` is not zero the image tears along the half great circle of the plane normal to it
+// behind the centre (z < 0): the map's left and right edges, or top and bottom.
+struct ProjectionTears {
+    double shownAngle = pi;
+    std::array<double, 3> seam{0, 0, 0};
+};
+ProjectionTears projectionTears(ProjectionKind prj, const ProjectionSetup& setup);
+
 // Unit direction (x, y, z) whose image lies at the offset (X, Y): ok = 1, or ok = 0 for a point
 // outside the part of the plane the projection fills, leaving x, y and z as they were. The
 // stereographic and gnomonic projections accept every offset. A chart scale that is not positive

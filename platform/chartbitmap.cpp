@@ -254,7 +254,17 @@ void BitmapArea::drawText(float x, float y, std::string_view text, int colour)
     bitmap_->drawText(area_, x, y, text, colour);
 }
 
+void BitmapArea::fillPolygon(const std::vector<PolygonRing>& rings, int colour)
+{
+    bitmap_->fillPolygon(area_, rings, colour);
+}
+
 void ChartBitmap::plotDot(float x, float y, int colour) { plotDot(bounds(), x, y, colour); }
+
+void ChartBitmap::fillPolygon(const std::vector<PolygonRing>& rings, int colour)
+{
+    fillPolygon(bounds(), rings, colour);
+}
 
 void ChartBitmap::drawLine(float x1, float y1, float x2, float y2, int colour)
 {
@@ -417,6 +427,55 @@ void ChartBitmap::drawCircle(const PixelArea& clip, double x, double y, double r
         const long long dy = cy - py, dx = line ? 0 : quarter->steepX(std::llabs(dy));
         plot(dx, dy);
         plot(-dx, dy);
+    }
+}
+
+void ChartBitmap::fillPolygon(const PixelArea& clip, const std::vector<PolygonRing>& rings, int colour)
+{
+    if (empty() || clip.top >= clip.bottom || clip.left >= clip.right)
+        return;
+    // An edge crosses the rows from its upper end's on, down to the row before its lower end's.
+    struct Edge {
+        PolygonCorner upper, lower;
+        int lastRow;
+    };
+    std::vector<std::vector<Edge>> starting(std::size_t(clip.bottom - clip.top));
+    const auto row = [&](double y) { return std::clamp(std::ceil(y), double(clip.top), double(clip.bottom)); };
+    for (const PolygonRing& ring : rings)
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            PolygonCorner a = ring[i], b = ring[(i + 1) % ring.size()];
+            if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)) || a.y == b.y)
+                continue;
+            if (a.y > b.y)
+                std::swap(a, b);
+            const int first = int(row(a.y)), end = int(row(b.y));
+            if (first < end)
+                starting[std::size_t(first - clip.top)].push_back({a, b, end - 1});
+        }
+    std::vector<Edge> active;
+    std::vector<double> crossings;
+    const QRgb c = qrgbOf(colour);
+    for (int y = clip.top; y < clip.bottom; ++y) {
+        std::erase_if(active, [&](const Edge& e) { return e.lastRow < y; });
+        const auto& fresh = starting[std::size_t(y - clip.top)];
+        active.insert(active.end(), fresh.begin(), fresh.end());
+        if (active.empty())
+            continue;
+        crossings.clear();
+        for (const Edge& e : active) {
+            // From the nearer end, so that a long edge keeps its digits near the row.
+            const double t = (y - e.upper.y) / (e.lower.y - e.upper.y);
+            crossings.push_back(t <= 0.5 ? e.upper.x + t * (e.lower.x - e.upper.x)
+                                         : e.lower.x + (1 - t) * (e.upper.x - e.lower.x));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        const auto column = [&](double x) {
+            return int(std::clamp(std::ceil(x), double(clip.left), double(clip.right)));
+        };
+        for (std::size_t i = 0; i + 1 < crossings.size(); i += 2)
+            for (int x = column(crossings[i]), end = column(crossings[i + 1]); x < end; ++x)
+                line[x] = c;
     }
 }
 

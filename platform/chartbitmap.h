@@ -39,6 +39,14 @@ struct PixelArea {
 
 class BitmapArea;
 
+// A corner of a polygon in bitmap pixels, as far off the bitmap as a double holds; a ring of
+// them closes on its first.
+struct PolygonCorner {
+    double x = 0;
+    double y = 0;
+};
+using PolygonRing = std::vector<PolygonCorner>;
+
 // A text as drawText received it; the colour as passed (currentColour for the default).
 struct DrawnText {
     float x = 0;
@@ -82,6 +90,11 @@ public:
     // Text with its top-left corner at (x, y), transparent background, current font; the colour
     // currentColour draws in the current foreground colour.
     void drawText(float x, float y, std::string_view text, int colour = currentColour);
+    // The pixels whose centres lie inside the rings by the even-odd rule (a ring within another
+    // is a hole). A centre on an edge counts when the inside lies to its right or below it, so
+    // that two polygons sharing an edge fill each of its pixels once. The work is that of the
+    // rows that fall inside the bitmap, however far off the corners lie.
+    void fillPolygon(const std::vector<PolygonRing>& rings, int colour);
 
     // The current colours that DRAW and the overdraws set before a drawing; texts without a
     // colour of their own use the foreground. The third colour is kept and not drawn with.
@@ -126,6 +139,7 @@ private:
     void drawCircle(const PixelArea& clip, double x, double y, double r, int colour, float aspect,
                     float start, float end, int fillColour);
     void drawText(const PixelArea& clip, float x, float y, std::string_view text, int colour);
+    void fillPolygon(const PixelArea& clip, const std::vector<PolygonRing>& rings, int colour);
 
     // The font and colours a new bitmap draws with.
     struct Pen {
@@ -150,6 +164,7 @@ public:
     void drawCircle(double x, double y, double r, int colour, float aspect = 1, float start = 0,
                     float end = 0, int fillColour = -1);
     void drawText(float x, float y, std::string_view text, int colour = ChartBitmap::currentColour);
+    void fillPolygon(const std::vector<PolygonRing>& rings, int colour);
 
     const PixelArea& area() const { return area_; }   // within the bitmap
 

@@ -6,6 +6,7 @@
 #include "astro/constants.h"
 #include "astro/projection.h"
 #include "platform/chartbitmap.h"
+#include "render/disc_outline.h"
 #include "render/geometry.h"
 #include "render/program_records.h"
 
@@ -130,69 +131,6 @@ ProjectionSetup unitScale(const ProjectionSetup& setup)
     return unit;
 }
 
-// DISPXY of chart vector v, also where the projection would hold the image at its bound: the
-// offsets of a point however far off the picture (the images grow with the chart scale). False
-// when v has no image.
-bool farImage(ProjectionKind kind, const ProjectionSetup& setup, const DirectionVector& v, double& X,
-              double& Y)
-{
-    DISPXY(v[0], v[1], v[2], kind, X, Y, setup);
-    if (!heldImage(X, Y))
-        return true;
-    DISPXY(v[0], v[1], v[2], kind, X, Y, unitScale(setup));
-    if (heldImage(X, Y))
-        return false;
-    X *= double(setup.chartScale);
-    Y *= double(setup.chartScale);
-    return true;
-}
-
-// How much taller than wide the image of a small circle at chart direction p is: the user
-// projection stretches its offsets upward by its aspect; Mollweide's meridian scale h and parallel
-// scale k differ but along two parallels. 1 in every other projection, whose discs are circles.
-double heightToWidth(ProjectionKind kind, const ProjectionSetup& setup, DirectionVector p)
-{
-    if (kind == 10)
-        return setup.aspectYX > 0 ? setup.aspectYX : 1;
-    const double l = length(p);
-    if (kind != 7 || !(l > 0))
-        return 1;
-    for (double& c : p)
-        c /= l;
-    // Mollweide's own longitude and latitude (its pole the chart's x axis), each stepped a
-    // tenth of a degree toward the centre.
-    double lon, lat, r;
-    ZENITH(p[2], p[1], p[0], lon, lat, r);
-    if (!(std::cos(lat) > 1E-6))
-        return 1;
-    // Its auxiliary angle is solved to as many digits as the chart scale asks: measured at a
-    // scale that asks for them all.
-    ProjectionSetup fine = setup;
-    fine.chartScale = 1E12f;
-    const auto image = [&](double lo, double la, double& X, double& Y) {
-        DISPXY(std::sin(la), std::cos(la) * std::sin(lo), std::cos(la) * std::cos(lo), kind, X, Y, fine);
-    };
-    const double d = 1 / degreesPerRadian / 10;
-    double X, Y, X1, Y1, X2, Y2;
-    image(lon, lat, X, Y);
-    image(lon > 0 ? lon - d : lon + d, lat, X1, Y1);
-    image(lon, lat > 0 ? lat - d : lat + d, X2, Y2);
-    const double k = std::hypot(X1 - X, Y1 - Y) / std::cos(lat), h = std::hypot(X2 - X, Y2 - Y);
-    const double q = h / k;
-    return std::isfinite(q) && q > 0 ? q : 1;
-}
-
-// A true-size disc of radius r, the mean of its image's two scales: a circle, or the ellipse of
-// those scales where they differ.
-void drawDisc(BitmapArea& box, double x, double y, double r, double tallness, MarkKind kind, int colour)
-{
-    const int fill = kind == MarkKind::disc ? colour : -1;
-    if (tallness == 1)
-        box.drawCircle(x, y, r, colour, 1, 0, 0, fill);
-    else
-        box.drawCircle(x, y, r / std::sqrt(tallness), colour, float(tallness), 0, 0, fill);
-}
-
 } // namespace
 
 double localScale(ProjectionKind kind, const ProjectionSetup& setup, DirectionVector p)
@@ -218,115 +156,58 @@ double trueSizeRadius(const ProgramRecords& records, const DirectionVector& c, d
 
 namespace {
 
-// The z of the unit chart directions, turned back to the horizon's frame, below which the
-// horizon cut hides a point: the cut compares the refracted vector's z, which is not a unit's.
-double cutDirectionZ(const PointPipeline& pipeline, double limit)
+// A line of one-pixel stretches, each cut to the area in double first: a stretch far off the
+// bitmap never passes through single precision.
+void drawPolyline(BitmapArea& box, const PolygonRing& line, int colour)
 {
-    double below = -1, above = 1;
-    for (int i = 0; i < 64; ++i) {
-        const double z = (below + above) / 2;
-        (pipeline.refract({std::sqrt(1 - z * z), 0, z})[2] < limit ? below : above) = z;
-    }
-    const DirectionVector a = pipeline.refract({std::sqrt(1 - above * above), 0, above});
-    return a[2] / length(a);
-}
-
-// A disc whose centre the horizon cut hides: the part of it above the cut, as every point
-// there is drawn. The disc is traced a band of rows at a time into a bitmap of its own, and
-// each of its pixels whose direction is above the cut goes to the box.
-void drawAboveTheCut(ProgramRecords& records, const ApparentBody& body, double s, double radius, double tallness,
-                     MarkKind kind, int colour)
-{
-    const PointPipeline pipeline(records);
-    const double limit = -records.drawn.sky.horizonDipSine - double(records.chartOptions.underHorizonDepth);
-    const double cut = cutDirectionZ(pipeline, limit);
-    // Nothing to trace when the whole disc, with room for its pixels' rounding, lies below.
-    const double l = length(body.apparent);
-    const double room = 1.5 * double(s) + (radius > 0 ? 4 * double(s) / radius : pi);
-    if (l > 0 && std::asin(std::clamp(body.apparent[2] / l, -1.0, 1.0)) + room < std::asin(std::clamp(cut, -1.0, 1.0)))
-        return;
-    const BoxCentres& boxes = pipeline.boxes();
-    const ProjectionKind projection = pipeline.projection();
-    double X, Y;
-    pipeline.project(body.chart, X, Y);
-    double cx, cy;
-    if (pipeline.withinLimits(X, Y)) {
-        // As drawMark draws a disc: centre and radius in single precision.
-        cx = pipeline.pixelX(X);
-        cy = pipeline.pixelY(Y);
-        radius = float(radius);
-    } else if (farImage(projection, records.userProjection, body.chart, X, Y)) {
-        cx = boxes.x1 + X;
-        cy = boxes.y - Y;
-    } else {
-        return;
-    }
-    BitmapArea box = boxCanvas(records, 0);
-    const PixelArea& area = box.area();
-    const double reach = std::fabs(radius) * std::max(std::sqrt(tallness), 1 / std::sqrt(tallness)) + 2;
-    const double left = std::max<double>(area.left, std::floor(cx - reach));
-    const double right = std::min<double>(area.right, std::ceil(cx + reach) + 1);
-    const double top = std::max<double>(area.top, std::floor(cy - reach));
-    const double bottom = std::min<double>(area.bottom, std::ceil(cy + reach) + 1);
-    if (!(left < right && top < bottom))
-        return;
-    const int width = int(right - left);
-    const RotationMatrix& toChart = records.drawn.sky.baseToChart;
-    constexpr int band = 256;
-    for (int y0 = int(top); y0 < int(bottom); y0 += band) {
-        const int rows = std::min(band, int(bottom) - y0);
-        ChartBitmap trace(width, rows);
-        BitmapArea all = trace.area(trace.bounds());
-        drawDisc(all, cx - left, cy - y0, radius, tallness, kind, colour);
-        for (int j = 0; j < rows; ++j)
-            for (int i = 0; i < width; ++i) {
-                if (trace.pixel(i, j) == 0)
-                    continue;
-                const double px = left + i, py = y0 + j;
-                DirectionVector v{};
-                float ok = 0;
-                INVDISP(v[0], v[1], v[2], projection, ok, px - boxes.x1, boxes.y - py, records.userProjection);
-                if (ok != 0 && rotateInverse(toChart, v)[2] >= cut)
-                    box.plotDot(float(px), float(py), colour);
-            }
+    const PixelArea& a = box.area();
+    const double left = a.left - 2, right = a.right + 1, top = a.top - 2, bottom = a.bottom + 1;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const double x0 = line[i - 1].x, y0 = line[i - 1].y, dx = line[i].x - x0, dy = line[i].y - y0;
+        double t0 = 0, t1 = 1;
+        const auto within = [&](double p, double q) {
+            if (p == 0)
+                return q >= 0;
+            const double r = q / p;
+            if (p < 0)
+                t0 = std::max(t0, r);
+            else
+                t1 = std::min(t1, r);
+            return t0 <= t1;
+        };
+        if (within(-dx, x0 - left) && within(dx, right - x0) && within(-dy, y0 - top) && within(dy, bottom - y0))
+            box.drawLine(float(x0 + t0 * dx), float(y0 + t0 * dy), float(x0 + t1 * dx), float(y0 + t1 * dy), colour);
     }
 }
 
 } // namespace
 
-double discTallness(const ProgramRecords& records, const DirectionVector& c)
-{
-    DirectionVector p = c;
-    if (records.chartView.dualBox == 1 && c[2] < markBoundary)
-        p = {c[0], -c[1], -c[2]};
-    return heightToWidth(records.chartOptions.projectionKind, records.userProjection, p);
-}
-
 void drawTrueSizeDisc(ProgramRecords& records, const ApparentBody& body, double s, MarkKind kind, int colour)
 {
-    const double radius = trueSizeRadius(records, body.chart, s);
-    const double tallness = discTallness(records, body.chart);
-    if (body.hidden) {
-        drawAboveTheCut(records, body, s, radius, tallness, kind, colour);
-        return;
-    }
-    const PointPipeline pipeline(records);
-    const BoxCentres& boxes = pipeline.boxes();
-    const MarkPlacer anywhere(records, markBoundary, -markBoundary, true, false);
-    for (const ChartPixel& p : anywhere.pixels(body.base)) {
-        BitmapArea box = boxCanvas(records, p.box);
-        if (pipeline.withinLimits(p.X, p.Y)) {
-            drawDisc(box, p.x, p.y, float(radius), tallness, kind, colour);
+    for (const DiscPart& part : discParts(records, body, s)) {
+        BitmapArea box = boxCanvas(records, part.box);
+        const PixelArea& area = box.area();
+        if (part.right < area.left - 2 || part.left > area.right + 1 || part.bottom < area.top - 2 ||
+            part.top > area.bottom + 1)
+            continue;
+        if (part.right - part.left < 2 && part.bottom - part.top < 2) {
+            // Too small for its shape to show: the mark it always was, where its centre is.
+            const PointPipeline pipeline(records);
+            DirectionVector c = body.chart;
+            if (part.box == 1)
+                c = {c[0], -c[1], -c[2]};
+            double X, Y;
+            pipeline.project(c, X, Y);
+            drawMark(box, kind, pipeline.pixelX(X, part.box), pipeline.pixelY(Y),
+                     float(trueSizeRadius(records, body.chart, s)), colour);
             continue;
         }
-        // Far from the picture single precision no longer counts pixels, and some projections
-        // hold their images at a bound.
-        const DirectionVector& c = body.chart;
-        const DirectionVector inBox = p.box == 1 ? DirectionVector{c[0], -c[1], -c[2]} : c;
-        double X, Y;
-        if (!farImage(pipeline.projection(), records.userProjection, inBox, X, Y))
+        if (kind == MarkKind::disc) {
+            box.fillPolygon(part.rings, colour);
             continue;
-        drawDisc(box, boxes.x1 + p.box * boxes.secondBoxOffset + X, boxes.y - Y, radius, tallness, kind, colour);
+        }
+        for (const PolygonRing& line : part.limb)
+            drawPolyline(box, line, colour);
     }
 }
 

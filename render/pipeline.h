@@ -110,6 +110,8 @@ public:
     float pixelX(double X, int box = 0) const { return float(boxes_.x1 + box * boxes_.secondBoxOffset + X); }
     float pixelY(double Y) const { return float(boxes_.y - Y); }
     bool dualBox() const { return dualBox_; }
+    // Whether step 4 refracts.
+    bool refracts() const { return refraction_; }
     std::uint8_t chartMode() const { return chartMode_; }
     ProjectionKind projection() const { return projection_; }
     // Whether a catalogue or added point gets the diurnal aberration (any chart but a map).

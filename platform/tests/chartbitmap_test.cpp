@@ -310,6 +310,7 @@ TEST(ChartBitmap, AnAreaKeepsEveryOperationInsideIt)
         {"disc", [](BitmapArea& a) { a.drawCircle(20, 15, 7, 13, 1, 0, 0, 4); }},
         {"arc", [](BitmapArea& a) { a.drawCircle(20, 15, 18, 13, 0.5f, 0.1f, 0.9f); }},
         {"text", [](BitmapArea& a) { a.drawText(2, 6, "WMW", 15); }},
+        {"polygon", [](BitmapArea& a) { a.fillPolygon({{{-4, 2}, {36, 9.5}, {21.3, 28}}, {{14, 12}, {20, 12}, {17, 17}}}, 13); }},
     };
     const PixelArea areas[] = {
         {10, 5, 30, 20},
@@ -336,6 +337,46 @@ TEST(ChartBitmap, AnAreaKeepsEveryOperationInsideIt)
             if (area.right > area.left && std::string(what) != "far line") {
                 EXPECT_GT(inside, 0);   // the case shows something
             }
+        }
+}
+
+// A polygon fills the pixels whose centres lie inside it, a ring within another leaving a hole;
+// a centre on a left or top edge is inside, on a right or bottom one outside.
+TEST(ChartBitmap, APolygonFillsThePixelsWhoseCentresItHolds)
+{
+    struct Case {
+        const char* what;
+        std::vector<PolygonRing> rings;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"square on the centres", {{{1, 0}, {3, 0}, {3, 2}, {1, 2}}}, {".ff..", ".ff..", "....."}},
+        {"square between the centres", {{{0.5, 0.5}, {3.5, 0.5}, {3.5, 2.5}, {0.5, 2.5}}}, {".....", ".fff.", ".fff."}},
+        {"either way round", {{{0.5, 0.5}, {0.5, 2.5}, {3.5, 2.5}, {3.5, 0.5}}}, {".....", ".fff.", ".fff."}},
+        {"triangle", {{{0, 0}, {4.4, 0}, {0, 2.2}}}, {"fffff", "fff..", "f...."}},
+        {"hole", {{{-1, -1}, {6, -1}, {6, 4}, {-1, 4}}, {{1.5, 0.5}, {2.5, 0.5}, {2.5, 1.5}, {1.5, 1.5}}},
+         {"fffff", "ff.ff", "fffff"}},
+        {"too thin for a centre", {{{0.2, 0.2}, {4.8, 0.2}, {4.8, 0.7}, {0.2, 0.7}}}, {".....", ".....", "....."}},
+        {"corners far off", {{{-1e15, -1e15}, {1e15, -1e15}, {0, 1e15}}}, {"fffff", "fffff", "fffff"}},
+        {"wholly outside", {{{-1e15, 10}, {1e15, 10}, {0, 1e15}}}, {".....", ".....", "....."}},
+        {"a corner not a number", {{{0, 0}, {4, 0}, {NAN, 2}}}, {".....", ".....", "....."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChartBitmap b(5, 3);
+        b.fillPolygon(c.rings, 15);
+        EXPECT_EQ(picture(b), c.rows);
+    }
+    // Polygons with edges in common fill each pixel of the whole they make once between them.
+    const PolygonCorner a{0.3, -0.6}, b{8.2, 3.7}, c{1.1, 9.4}, d{9.5, 9.2}, e{-0.4, 4.1};
+    ChartBitmap first(9, 9), second(9, 9), whole(9, 9);
+    first.fillPolygon({{a, b, c}}, 1);
+    second.fillPolygon({{b, d, c}, {a, c, e}}, 1);
+    whole.fillPolygon({{a, b, d, c, e}}, 1);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const int times = (first.pixel(x, y) == 1) + (second.pixel(x, y) == 1);
+            EXPECT_EQ(times, whole.pixel(x, y) == 1 ? 1 : 0) << x << ',' << y;
         }
 }
 

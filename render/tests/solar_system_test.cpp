@@ -290,7 +290,8 @@ Shape shapeOf(const ChartBitmap& b, int colour, const Mark& m)
 // the picture size whatever the magnification; the true-size kinds take the body's semi-diameter
 // at the projection's scale (azimuthal equidistant: S / pi pixels a radian at the centre;
 // orthographic: S / 2), S the chart scale, size x magnification. Drawn radii are rounded to
-// whole pixels, a cross's ends one by one, so a drawn half-extent is within half a pixel.
+// whole pixels, a cross's ends one by one, so a drawn half-extent is within half a pixel; a
+// true-size disc fills the pixels whose centres lie within its limb, within a pixel of it.
 TEST(DisplayKinds, ShapeColourAndRadiusOfEachKind)
 {
     constexpr double trueSize = -1;
@@ -374,13 +375,14 @@ TEST(DisplayKinds, ShapeColourAndRadiusOfEachKind)
             EXPECT_EQ(anywhere, 0);
             continue;
         }
-        double radius = c.radius;
+        double radius = c.radius, within = 0.5 + 1e-3;
         if (radius == trueSize) {
             const double bodyRadius = c.body == sunBody ? sunRadius : moonRadius;
             radius = std::asin(bodyRadius / chart.drawn.bodies.bodyPositions[c.body][3]) * pixelsPerRadian;
+            within = 1;
         }
-        EXPECT_NEAR(mark.halfWidth(), radius, 0.5 + 1e-3);
-        EXPECT_NEAR(mark.halfHeight(), radius, 0.5 + 1e-3);
+        EXPECT_NEAR(mark.halfWidth(), radius, within);
+        EXPECT_NEAR(mark.halfHeight(), radius, within);
         EXPECT_NEAR((mark.left + mark.right) / 2.0, x, 1.0);
         EXPECT_NEAR((mark.top + mark.bottom) / 2.0, y, 1.0);
     }

@@ -79,12 +79,12 @@ struct DiscChart : SkyChart {
     int colour;
 };
 
-// Pixels from the chart centre to the image of a chart direction, for the two projections the
-// tables use: the azimuthal equidistant (S / pi a radian) and the stereographic, whose images
-// pass the bound of 16000 the projection holds them at.
-double imageDistance(int projection, double S, const DirectionVector& c)
+// Pixels from the chart centre to the image of a direction at an angle from it, for the two
+// projections the tables use: the azimuthal equidistant (S / pi a radian) and the stereographic,
+// whose images pass the bound of 16000 the projection holds them at. A negative angle lies
+// across the centre.
+double imageDistance(int projection, double S, double angle)
 {
-    const double angle = std::atan2(std::hypot(c[0], c[1]), c[2]);
     return projection == 3 ? std::tan(angle / 2) / 2 * S : angle / pi * S;
 }
 
@@ -93,15 +93,20 @@ struct Disc {
     double x = 0, y = 0, r = 0;
 };
 
-// The disc of chart direction c in box `box`, at the radius the projection's local scale gives.
+// The disc of chart direction c in box `box`: the circle about the centre's image through the
+// limb's point nearest the chart centre, on the centre's own azimuth. The charts of the tables
+// put the body below the chart centre, and see that part of the limb.
 Disc expectedDisc(const DiscChart& chart, const DirectionVector& c, int box)
 {
     const DirectionVector v = box == 1 ? DirectionVector{c[0], -c[1], -c[2]} : c;
-    const double rho = imageDistance(chart.chartOptions.projectionKind, chart.userProjection.chartScale, v);
+    const int projection = chart.chartOptions.projectionKind;
+    const double S = chart.userProjection.chartScale;
+    const double angle = std::atan2(std::hypot(v[0], v[1]), v[2]);
+    const double rho = imageDistance(projection, S, angle);
     const double q = std::hypot(v[0], v[1]);
     const double X = q > 0 ? rho * v[1] / q : 0, Y = q > 0 ? rho * v[0] / q : 0;
     const BoxCentres b = chart.boxes();
-    const double r = trueSizeRadius(chart, c, chart.semiDiameterOfBody());
+    const double r = rho - imageDistance(projection, S, angle - chart.semiDiameterOfBody());
     return {b.x1 + box * b.secondBoxOffset + X, b.y - Y, r};
 }
 
@@ -283,9 +288,11 @@ std::uint64_t pictureChecksum(const ChartBitmap& b)
     return h;
 }
 
-// Discs whose centre lies within the drawing limits are drawn as they were before a disc was
-// drawn wherever it reaches the picture: the checksums of these pictures were taken then.
-TEST(TrueSizeDiscs, ACentreWithinTheLimitsDrawsAsBefore)
+// Near the chart centre, and anywhere in a projection that keeps small circles round, a disc is
+// the circle of its true-size radius about its centre's image to within a pixel: filled inside,
+// its outline along it. One too small to show its shape is the mark it always was: the
+// checksums of those pictures were taken before the disc was its outline.
+TEST(TrueSizeDiscs, NearTheCentreADiscIsItsCircle)
 {
     struct Case {
         const char* what;
@@ -294,43 +301,66 @@ TEST(TrueSizeDiscs, ACentreWithinTheLimitsDrawsAsBefore)
         int white;
         double degreesAbove;
         bool opposite;
-        std::uint64_t checksum;
+        std::uint64_t checksum;   // 0: held against the circle
     };
     const Case cases[] = {
         {"Moon centred at 1", {moonBody, true, 1, 1}, 0, 0, 0, false, 0x7a4d9e11aad2b3dbull},
         {"Moon outline 20 off at 1", {moonBody, false, 1, 1}, 0, 0, 20, false, 0x0630df10e81bd019ull},
-        {"Moon 0.5 off at 40", {moonBody, true, 1, 40}, 0, 0, 0.5, false, 0x849ee297c48062e1ull},
-        {"Moon outline 0.5 off at 40", {moonBody, false, 1, 40}, 0, 0, 0.5, false, 0xd8b6c37cf6827221ull},
-        {"Moon 0.05 off at 1000", {moonBody, true, 1, 1000}, 0, 0, 0.05, false, 0x4c35effdbefe8bebull},
-        {"Moon ring 0.08 off at 1000", {moonBody, false, 1, 1000}, 0, 0, 0.08, false, 0xa0cd929957164151ull},
-        {"Moon centred at 20000", {moonBody, true, 1, 20000}, 0, 0, 0, false, 0x82351e2934e2066bull},
-        {"Moon ring 0.002 off", {moonBody, false, 1, 20000}, 0, 0, 0.002, false, 0xfe8f852ada5d2b39ull},
-        {"Moon equal-area", {moonBody, true, 2, 40}, 0, 0, 0.5, false, 0xe29cc2d530f963d1ull},
-        {"Moon stereographic", {moonBody, true, 3, 40}, 0, 0, 0.5, false, 0xb10f5e9a0de69551ull},
-        {"Moon gnomonic", {moonBody, true, 6, 40}, 0, 0, 0.5, false, 0x57107f6efe23fb59ull},
-        {"Moon Mollweide, an ellipse", {moonBody, true, 7, 40}, 0, 0, 0.5, false, 0x55d125375a4c7a79ull},
-        {"Moon orthographic outline", {moonBody, false, 8, 40}, 0, 0, 0.5, false, 0xa82feb6338da8a51ull},
-        {"Moon user projection", {moonBody, true, 10, 40}, 0, 0, 0.5, false, 0xd4c21a0e1007eac1ull},
-        {"Moon half Height", {moonBody, true, 1, 40}, 1, 0, 0.5, false, 0xfa1cc42c44535661ull},
-        {"Moon Dual-Box, box 1", {moonBody, true, 1, 40, 1}, 0, 0, 0.5, false, 0x4580e2ed14c73885ull},
-        {"Moon Dual-Box, box 2", {moonBody, true, 1, 40, 1}, 0, 0, 0.5, true, 0x65f996a17913dd45ull},
         {"Moon Dual-Box, on the boundary", {moonBody, true, 1, 1, 1}, 0, 0, 90, false, 0xa238866ba5d5ef11ull},
-        {"Sun 0.3 off at 40, white", {sunBody, true, 1, 40}, 0, 1, 0.3, false, 0x5123ee9e62a97f8dull},
-        {"Sun ring 0.08 off at 1000", {sunBody, false, 1, 1000}, 0, 0, 0.08, false, 0x50c886adc87fb951ull},
-        {"Sun Dual-Box ring, box 2", {sunBody, false, 1, 1000, 1}, 0, 0, 0.05, true, 0xa8e59b99e702d765ull},
+        {"Moon 0.5 off at 40", {moonBody, true, 1, 40}, 0, 0, 0.5, false, 0},
+        {"Moon outline 0.5 off at 40", {moonBody, false, 1, 40}, 0, 0, 0.5, false, 0},
+        {"Moon 0.05 off at 1000", {moonBody, true, 1, 1000}, 0, 0, 0.05, false, 0},
+        {"Moon ring 0.08 off at 1000", {moonBody, false, 1, 1000}, 0, 0, 0.08, false, 0},
+        {"Moon centred at 20000", {moonBody, true, 1, 20000}, 0, 0, 0, false, 0},
+        {"Moon ring 0.002 off", {moonBody, false, 1, 20000}, 0, 0, 0.002, false, 0},
+        {"Moon equal-area", {moonBody, true, 2, 40}, 0, 0, 0.5, false, 0},
+        {"Moon stereographic", {moonBody, true, 3, 40}, 0, 0, 0.5, false, 0},
+        {"Moon gnomonic", {moonBody, true, 6, 40}, 0, 0, 0.5, false, 0},
+        {"Moon orthographic outline", {moonBody, false, 8, 40}, 0, 0, 0.5, false, 0},
+        {"Moon user projection", {moonBody, true, 10, 40}, 0, 0, 0.5, false, 0},
+        {"Moon half Height", {moonBody, true, 1, 40}, 1, 0, 0.5, false, 0},
+        {"Moon Dual-Box, box 1", {moonBody, true, 1, 40, 1}, 0, 0, 0.5, false, 0},
+        {"Moon Dual-Box, box 2", {moonBody, true, 1, 40, 1}, 0, 0, 0.5, true, 0},
+        {"Sun 0.3 off at 40, white", {sunBody, true, 1, 40}, 0, 1, 0.3, false, 0},
+        {"Sun ring 0.08 off at 1000", {sunBody, false, 1, 1000}, 0, 0, 0.08, false, 0},
+        {"Sun Dual-Box ring, box 2", {sunBody, false, 1, 1000, 1}, 0, 0, 0.05, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DiscChart chart(c.chart);
         chart.chartView.halfHeight = std::uint8_t(c.halfHeight);
         chart.chartOptions.whiteBackground = std::uint8_t(c.white);
+        chart.colour -= c.chart.body == sunBody ? c.white : 0;
         chart.makeBitmap();
         ASSERT_TRUE(chart.drawAbove(c.degreesAbove, c.opposite));
-        const auto marks = bodyMarkPixels(chart, apparentBody(chart, c.chart.body).base);
+        const ApparentBody body = apparentBody(chart, c.chart.body);
+        const auto marks = bodyMarkPixels(chart, body.base);
         ASSERT_FALSE(marks.empty());
         for (const ChartPixel& p : marks)
             ASSERT_TRUE(PointPipeline(chart).withinLimits(p.X, p.Y)) << "box " << p.box;
-        EXPECT_EQ(pictureChecksum(chart.chartBitmap), c.checksum);
+        if (c.checksum != 0) {
+            EXPECT_EQ(pictureChecksum(chart.chartBitmap), c.checksum);
+            continue;
+        }
+        ASSERT_EQ(marks.size(), 1u);
+        const ChartPixel& p = marks[0];
+        const double r = trueSizeRadius(chart, body.chart, chart.semiDiameterOfBody());
+        ASSERT_GT(r, 3);
+        const PixelArea area = boxArea(chart.boxes(), p.box);
+        int limb = 0, onLimb = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) {
+                const double fromLimb = std::hypot(x - double(p.x), y - double(p.y)) - r;
+                const bool coloured = chart.chartBitmap.hasColour(x, y, chart.colour);
+                if (std::fabs(fromLimb) <= 1) {
+                    ++limb;
+                    onLimb += coloured;
+                    continue;
+                }
+                EXPECT_EQ(coloured, chart.filled && fromLimb < 0)
+                    << x << ',' << y << ", " << fromLimb << " pixels from the limb";
+            }
+        EXPECT_GE(onLimb, limb / 4);   // the limb where the box shows it
     }
 }
 
