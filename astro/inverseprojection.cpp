@@ -88,14 +88,21 @@ double userDistance(const ProjectionSetup& setup, double T, double S, double dom
 
 void INVDISP(double& x, double& y, double& z, ProjectionKind prj, float& ok, double X, double Y,
              const ProjectionSetup& setup) {
-    ok = 1;
-    const double S = setup.chartScale;
-    if (!(S > 0)) {
-        ok = 0;
-        return;
+    const std::optional<DirectionVector> d = Projection(prj, setup).inverse(X, Y);
+    ok = d ? 1 : 0;
+    if (d) {
+        x = (*d)[0];
+        y = (*d)[1];
+        z = (*d)[2];
     }
-    if (prj < 1 || prj > 15)
-        prj = 1;
+}
+
+std::optional<DirectionVector> Projection::inverse(double X, double Y) const {
+    const ProjectionSetup& setup = *setup_;
+    const double S = setup.chartScale;
+    const ProjectionKind prj = kind_;
+    if (!(S > 0))
+        return std::nullopt;
     const double rho = std::sqrt(X * X + Y * Y);
     Direction d{};
     // Rims that lie on whole offsets are tested on the offsets: the angles there round either way,
@@ -104,8 +111,7 @@ void INVDISP(double& x, double& y, double& z, ProjectionKind prj, float& ok, dou
     case 1: {
         const double h = pi / 2 - rho * pi / S;
         if (rho > S) {
-            ok = 0;
-            return;
+            return std::nullopt;
         }
         d = centred(azimuth(X, Y, h), h);
         break;
@@ -113,8 +119,7 @@ void INVDISP(double& x, double& y, double& z, ProjectionKind prj, float& ok, dou
     case 2: {
         const double L = rho * std::sqrt(2.0) / S;
         if (L >= 1) {
-            ok = 0;
-            return;
+            return std::nullopt;
         }
         const double h = pi / 2 - 2 * arcsine(L);
         d = centred(azimuth(X, Y, h), h);
@@ -129,8 +134,7 @@ void INVDISP(double& x, double& y, double& z, ProjectionKind prj, float& ok, dou
     case 5: {
         const double lon = (prj == 4 ? X : Y) * pi / S;
         if (std::abs(prj == 4 ? X : Y) > S) {
-            ok = 0;
-            return;
+            return std::nullopt;
         }
         const double lat = 2 * std::atan(std::exp((prj == 4 ? Y : X) * pi / S)) - pi / 2;
         d = upright(lon, lat);
@@ -147,8 +151,7 @@ void INVDISP(double& x, double& y, double& z, ProjectionKind prj, float& ok, dou
     }
     case 7: {
         if (S * S < X * X + 4 * Y * Y) {
-            ok = 0;
-            return;
+            return std::nullopt;
         }
         const double v = 2 * Y / S;
         const double c = 1 - v * v;
@@ -160,8 +163,7 @@ void INVDISP(double& x, double& y, double& z, ProjectionKind prj, float& ok, dou
     }
     case 8: {
         if (S * S / 4 < X * X + Y * Y) {
-            ok = 0;
-            return;
+            return std::nullopt;
         }
         const double xs = 2 * Y / S;
         const double ys = 2 * X / S;
@@ -174,8 +176,7 @@ void INVDISP(double& x, double& y, double& z, ProjectionKind prj, float& ok, dou
         // and no offset beyond the poles comes back as a direction.
         const double c = std::max(0.0, std::cos(lat));
         if (std::abs(X) > c * S || std::abs(Y) > S / 2) {
-            ok = 0;
-            return;
+            return std::nullopt;
         }
         d = upright(c > 0 ? (X / c) / S * pi : 0, lat);
         break;
@@ -187,14 +188,12 @@ void INVDISP(double& x, double& y, double& z, ProjectionKind prj, float& ok, dou
         else if (Y == 0) // a flattened chart keeps only its horizontal axis
             q = 0;
         else {
-            ok = 0;
-            return;
+            return std::nullopt;
         }
         const double rhoUser = std::sqrt(X * X + q * q) / S;
         const double a0 = setup.coefficients[0];
         if (setup.edgeValue <= rhoUser || !(a0 > 0)) {
-            ok = 0;
-            return;
+            return std::nullopt;
         }
         const double domain = std::min(setup.domainDegrees / degreesPerRadian, pi);
         const double h = pi / 2 - userDistance(setup, rhoUser / a0, S, domain);
@@ -205,8 +204,7 @@ void INVDISP(double& x, double& y, double& z, ProjectionKind prj, float& ok, dou
         const double lon = X * pi / S;
         const double lat = Y * pi / S;
         if (std::abs(X) > S || 2 * std::abs(Y) > S) {
-            ok = 0;
-            return;
+            return std::nullopt;
         }
         d = upright(lon, lat);
         break;
@@ -215,16 +213,14 @@ void INVDISP(double& x, double& y, double& z, ProjectionKind prj, float& ok, dou
         const double lon = X * pi / S;
         const double L = Y * pi / S;
         if (std::abs(X) > S || std::abs(L) > millerPoleOrdinate) {
-            ok = 0;
-            return;
+            return std::nullopt;
         }
         d = upright(lon, millerStretch * (2 * std::atan(std::exp(millerSquashInverse * L)) - pi / 2));
         break;
     }
     case 13: {
         if ((S / hammerX) * (S / hammerX) < X * X + 4 * Y * Y) {
-            ok = 0;
-            return;
+            return std::nullopt;
         }
         const double p = X / S * hammerX;
         const double q = Y / S * hammerY;
@@ -240,8 +236,7 @@ void INVDISP(double& x, double& y, double& z, ProjectionKind prj, float& ok, dou
         const double lon = X * pi / S;
         const double L = Y * pi / S;
         if (std::abs(X) > S || L < -1 || L > 1) {
-            ok = 0;
-            return;
+            return std::nullopt;
         }
         d = upright(lon, arcsine(L));
         break;
@@ -249,8 +244,7 @@ void INVDISP(double& x, double& y, double& z, ProjectionKind prj, float& ok, dou
     case 15: {
         const double h = pi / 2 - std::sqrt((X / 2) * (X / 2) + Y * Y) * pi / S;
         if (X * X + 4 * Y * Y > S * S) {
-            ok = 0;
-            return;
+            return std::nullopt;
         }
         const double A = azimuth(X / 2, Y, h);
         const double u = std::sin(A) * std::cos(h);
@@ -267,9 +261,7 @@ void INVDISP(double& x, double& y, double& z, ProjectionKind prj, float& ok, dou
         break;
     }
     }
-    x = d.x;
-    y = d.y;
-    z = d.z;
+    return DirectionVector{d.x, d.y, d.z};
 }
 
 } // namespace nivora

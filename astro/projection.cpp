@@ -332,11 +332,24 @@ double userProjectionEdgeValue(const ProjectionSetup& setup) {
     return setup.coefficients[0] * userPolynomial(setup, setup.domainDegrees / degreesPerRadian);
 }
 
+Projection::Projection(ProjectionKind kind, const ProjectionSetup& setup)
+    : kind_(kind < 1 || kind > 15 ? ProjectionKind(1) : kind), setup_(&setup) {}
+
 void DISPXY(double x, double y, double z, ProjectionKind prj, double& X, double& Y,
             const ProjectionSetup& setup) {
+    Projection(prj, setup).forward({x, y, z}, X, Y);
+}
+
+void Projection::forward(const DirectionVector& v, double& X, double& Y) const {
+    double lon, sine;
+    forward(v, X, Y, lon, sine);
+}
+
+void Projection::forward(const DirectionVector& v, double& X, double& Y, double& lonOut, double& sineOut) const {
+    const ProjectionSetup& setup = *setup_;
     const double S = setup.chartScale;
-    if (prj < 1 || prj > 15)
-        prj = 1;
+    const double x = v[0], y = v[1], z = v[2];
+    const ProjectionKind prj = kind_;
     double lon, lat, r;
     switch (prj) {
     case 1:
@@ -390,7 +403,7 @@ void DISPXY(double x, double y, double z, ProjectionKind prj, double& X, double&
         Y = clamped(x / z / (2 * std::sqrt(3.0)) * S);
         return;
     case 7:
-        mollweideProjection(x, y, z, setup, X, Y, lon, lat);
+        mollweideProjection(x, y, z, setup, X, Y, lonOut, sineOut);
         return;
     case 8:
         r = std::sqrt(x * x + y * y + z * z);
@@ -900,6 +913,264 @@ ProjectionTears projectionTears(ProjectionKind prj, const ProjectionSetup& setup
     default: t.seam = {0, 1, 0}; break;   // the cylinders and the world maps: longitude +-pi
     }
     return t;
+}
+
+} // namespace nivora
+
+namespace nivora {
+
+double Projection::reach(double halfWidth, double halfHeight) const {
+    return projectionReach(kind_, *setup_, halfWidth, halfHeight);
+}
+
+DirectionCap Projection::rectangleCap(double halfWidth, double halfHeight, double centreY) const {
+    return nivora::rectangleCap(kind_, *setup_, halfWidth, halfHeight, centreY);
+}
+
+Projection::Tear Projection::tear() const {
+    switch (kind_) {
+    case 6:
+    case 8:
+        return Tear::rim;
+    case 5:
+        return Tear::sideSeam;
+    case 4:
+    case 7:
+    case 9:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+        return Tear::backSeam;
+    default:
+        return Tear::opposite;
+    }
+}
+
+double Projection::tearDistance(const DirectionVector& c) const {
+    const Tear t = tear();
+    if (t == Tear::rim)
+        return HUGE_VAL;
+    if (t == Tear::opposite)
+        return std::atan2(std::hypot(c[0], c[1]), -c[2]);
+    // The seam: across = 0, ahead <= 0; the poles on the axis.
+    const bool side = t == Tear::sideSeam;
+    const double ahead = c[2], across = side ? c[0] : c[1], axis = side ? c[1] : c[0];
+    if (ahead <= 0)
+        return std::atan2(std::fabs(across), std::hypot(ahead, axis));
+    return std::atan2(std::hypot(ahead, across), std::fabs(axis));
+}
+
+bool Projection::polesArePoints() const { return kind_ == 7 || kind_ == 9 || kind_ == 13 || kind_ == 15; }
+
+bool Projection::heldImage(double X, double Y) {
+    const auto held = [](double c) { return std::fabs(c) == offChartValue || std::fabs(c) == poleImageValue; };
+    return held(X) || held(Y);
+}
+
+namespace {
+
+ProjectionSetup withScale(const ProjectionSetup& setup, float scale) {
+    ProjectionSetup other = setup;
+    other.chartScale = scale;
+    return other;
+}
+
+// The local scale as the projection's images give it; `bounded` tells whether one of them was
+// held.
+double measuredScale(const Projection& projection, DirectionVector p, bool& bounded) {
+    double X, Y;
+    projection.forward(p, X, Y);
+    bounded = Projection::heldImage(X, Y);
+    const double l = length(p);
+    if (!(l > 0))
+        return 0;
+    for (double& c : p)
+        c /= l;
+    DirectionVector p1, p2;
+    if (p[2] >= 1) {
+        const double s = std::sin(pi / 1800), c = std::cos(pi / 1800);
+        p1 = {s, 0, c};
+        p2 = {0, s, c};
+    } else {
+        if (p[2] < 0 && !(1 - p[2] * p[2] > 0))
+            return 0;
+        // The distance from the axis, not sqrt(1 - z^2): near the centre that difference keeps
+        // only a few bits, and a body the chart is centred on sits there.
+        const double q = std::hypot(p[0], p[1]);
+        if (!(q > 0))
+            return 0;
+        const double d = 1 / degreesPerRadian / 10;
+        p1 = {p[0] - p[1] / q * d, p[1] + p[0] / q * d, p[2]};
+        p2 = {p[0] - p[2] * p[0] / q * d, p[1] - p[2] * p[1] / q * d, p[2] + q * d};
+    }
+    double X1, Y1, X2, Y2;
+    projection.forward(p1, X1, Y1);
+    projection.forward(p2, X2, Y2);
+    bounded = bounded || Projection::heldImage(X1, Y1) || Projection::heldImage(X2, Y2);
+    X1 -= X, Y1 -= Y, X2 -= X, Y2 -= Y;
+    const double scale = std::sqrt(std::fabs(X1 * Y2 - X2 * Y1)) * 10;
+    return std::isfinite(scale) ? scale : 0;
+}
+
+// Mollweide's auxiliary angle to full precision: the root Newton's steps bracket, or halving
+// where they cannot (at the poles, where the slope vanishes).
+double mollweideExactTheta(double target) {
+    if (const std::optional<RootBracket> root = mollweideRoot(target))
+        return (root->low + root->high) / 2;
+    double low = -pi / 2, high = pi / 2;
+    for (int i = 0; i < 200; ++i) {
+        const double middle = (low + high) / 2;
+        if (!(low < middle && middle < high))
+            break;
+        (mollweideSide(middle) < target ? low : high) = middle;
+    }
+    return (low + high) / 2;
+}
+
+} // namespace
+
+std::optional<std::array<double, 2>> Projection::farImage(const DirectionVector& v) const {
+    double X, Y;
+    forward(v, X, Y);
+    if (!heldImage(X, Y))
+        return std::array<double, 2>{X, Y};
+    const ProjectionSetup unit = withScale(*setup_, 1);
+    Projection(kind_, unit).forward(v, X, Y);
+    if (heldImage(X, Y))
+        return std::nullopt;
+    return std::array<double, 2>{X * scale(), Y * scale()};
+}
+
+double Projection::pixelsPerDegree(const DirectionVector& p) const {
+    bool bounded;
+    const double measured = measuredScale(*this, p, bounded);
+    if (!bounded)
+        return measured;
+    // At a large chart scale the neighbours a tenth of a degree away lie beyond the bound; the
+    // images grow with the chart scale, so measure at a unit one (unless the point has no image).
+    const ProjectionSetup unit = withScale(*setup_, 1);
+    const double unitMeasured = measuredScale(Projection(kind_, unit), p, bounded);
+    return bounded ? measured : unitMeasured * scale();
+}
+
+double Projection::heightToWidth(const DirectionVector& direction) const {
+    if (kind_ == 10)
+        return setup_->aspectYX > 0 ? setup_->aspectYX : 1;
+    DirectionVector p = direction;
+    const double l = length(p);
+    if (kind_ != 7 || !(l > 0))
+        return 1;
+    for (double& c : p)
+        c /= l;
+    // Mollweide's own longitude and latitude (its pole the chart's x axis), each stepped a
+    // tenth of a degree toward the centre.
+    double lon, lat, r;
+    ZENITH(p[2], p[1], p[0], lon, lat, r);
+    if (!(std::cos(lat) > 1E-6))
+        return 1;
+    // Its auxiliary angle is solved to as many digits as the chart scale asks: measured at a
+    // scale that asks for them all.
+    const ProjectionSetup fine = withScale(*setup_, 1E12f);
+    const Projection fineProjection(kind_, fine);
+    const auto image = [&](double lo, double la, double& X, double& Y) {
+        fineProjection.forward({std::sin(la), std::cos(la) * std::sin(lo), std::cos(la) * std::cos(lo)}, X, Y);
+    };
+    const double d = 1 / degreesPerRadian / 10;
+    double X, Y, X1, Y1, X2, Y2;
+    image(lon, lat, X, Y);
+    image(lon > 0 ? lon - d : lon + d, lat, X1, Y1);
+    image(lon, lat > 0 ? lat - d : lat + d, X2, Y2);
+    const double k = std::hypot(X1 - X, Y1 - Y) / std::cos(lat), h = std::hypot(X2 - X, Y2 - Y);
+    const double q = h / k;
+    return std::isfinite(q) && q > 0 ? q : 1;
+}
+
+LocalScales Projection::localScales(const DirectionVector& direction) const {
+    const double l = length(direction);
+    if (!(l > 0))
+        return {};
+    const DirectionVector v = scaled(direction, 1 / l);
+    const double q = std::hypot(v[0], v[1]);
+    DirectionVector across{0, 1, 0}, out{1, 0, 0};
+    if (q > 0) {
+        across = {-v[1] / q, v[0] / q, 0};
+        out = {v[2] * v[0] / q, v[2] * v[1] / q, -q};
+    } else if (v[2] < 0) {
+        return {};
+    }
+    // The image at unit scale, Mollweide's auxiliary angle solved exactly.
+    const ProjectionSetup unit = withScale(*setup_, 1);
+    const Projection unitProjection(kind_, unit);
+    bool held = false;
+    const auto image = [&](const DirectionVector& d, double& X, double& Y) {
+        if (kind_ == 7) {
+            double lon, lat, r;
+            ZENITH(d[2], d[1], d[0], lon, lat, r);
+            const double theta = mollweideExactTheta(pi * std::sin(lat));
+            X = std::cos(theta) * lon / pi;
+            Y = std::sin(theta) / 2;
+            return;
+        }
+        unitProjection.forward(d, X, Y);
+        held = held || heldImage(X, Y);
+    };
+    constexpr double h = 1E-5;
+    const double c = std::cos(h), s = std::sin(h);
+    const auto derivative = [&](const DirectionVector& e, double& dX, double& dY) {
+        double X1, Y1, X0, Y0;
+        image(plus(scaled(v, c), scaled(e, s)), X1, Y1);
+        image(minus(scaled(v, c), scaled(e, s)), X0, Y0);
+        dX = (X1 - X0) / (2 * h) * scale();
+        dY = (Y1 - Y0) / (2 * h) * scale();
+    };
+    LocalScales j;
+    derivative(across, j.dXacross, j.dYacross);
+    derivative(out, j.dXout, j.dYout);
+    if (held || !std::isfinite(j.dXacross + j.dYacross + j.dXout + j.dYout))
+        return {};
+    return j;
+}
+
+std::optional<PlaneRectangle> Projection::mollweideRectangle(double sine0, double sine1, double lon0,
+                                                             double lon1) const {
+    const double Y0 = mollweideOrdinate(sine0, *setup_), Y1 = mollweideOrdinate(sine1, *setup_);
+    // Beyond the chart plane's stand-ins nothing is told.
+    if (!(std::fabs(Y0) < poleImageValue && std::fabs(Y1) < poleImageValue))
+        return std::nullopt;
+    const double S = scale();
+    const double thetaSine0 = 2 * Y0 / S, thetaSine1 = 2 * Y1 / S;
+    const auto cosine = [](double sine) { return std::sqrt(std::max(0.0, (1 - sine) * (1 + sine))); };
+    const double most = thetaSine0 <= 0 && thetaSine1 >= 0 ? 1 : std::max(cosine(thetaSine0), cosine(thetaSine1));
+    const double least = std::min(cosine(thetaSine0), cosine(thetaSine1));
+    PlaneRectangle r{HUGE_VAL, -HUGE_VAL, Y0, Y1};
+    for (const double k : {least, most})
+        for (const double lon : {lon0, lon1}) {
+            r.X0 = std::min(r.X0, k * lon / pi * S);
+            r.X1 = std::max(r.X1, k * lon / pi * S);
+        }
+    // The cosine taken back from Y near the poles, where it keeps few digits.
+    r.slack = S * 1E-7;
+    return r;
+}
+
+std::optional<PlaneRectangle> Projection::mollweideRectangle(const DirectionVector& c, double angle) const {
+    // Y rises with the latitude about the chart's vertical axis, and X is the longitude times the
+    // cosine of the angle that Y gives: the directions within an angle of c fall in the rectangle
+    // their extremes of latitude and longitude span.
+    const double lat = std::atan2(c[0], std::hypot(c[2], c[1])), lon = std::atan2(c[1], c[2]);
+    const double lat0 = std::max(lat - angle, -pi / 2), lat1 = std::min(lat + angle, pi / 2);
+    double lon0 = -pi, lon1 = pi;
+    if (std::fabs(lat) + angle < pi / 2) {
+        const double spread = std::asin(std::min(1.0, std::sin(angle) / std::cos(lat)));
+        if (lon - spread > -pi && lon + spread < pi)
+            lon0 = lon - spread, lon1 = lon + spread;
+    }
+    // Their sines, less and more than std::sin may stray.
+    const double sine0 = lat0 <= -pi / 2 ? -1 : std::sin(lat0) - 1E-15;
+    const double sine1 = lat1 >= pi / 2 ? 1 : std::sin(lat1) + 1E-15;
+    return mollweideRectangle(sine0, sine1, lon0, lon1);
 }
 
 } // namespace nivora

@@ -7,10 +7,13 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "astro/constants.h"
+#include "astro/vectors.h"
 
 namespace nivora {
 
@@ -57,6 +60,13 @@ double userProjectionEdgeValue(const ProjectionSetup& setup);
 // Offset (X, Y) in pixels of the image of chart-frame direction (x, y, z). Always writes both.
 // Off-chart directions give 16000 in both; the poles of the Mercator, Miller and transverse
 // Mercator projections give +-12000 in one coordinate and the ordinary value in the other.
+//
+// It caches: Mollweide's projection (kind 7) at chart scales under 50,000 keeps, per thread, the
+// tests of its auxiliary angle's digit search (up to five digits) as a tree made on the first
+// call at each number of digits and kept for the thread's life: about 4.4 MB at five digits, a
+// tenth of that at four. The tree holds only what the search itself works out, so every answer
+// is the one an uncached search gives, to the bit, and calls on other threads never meet it.
+// Every other kind and scale keeps nothing and allocates nothing.
 void DISPXY(double x, double y, double z, ProjectionKind prj, double& X, double& Y,
             const ProjectionSetup& setup);
 
@@ -106,6 +116,106 @@ ProjectionTears projectionTears(ProjectionKind prj, const ProjectionSetup& setup
 // leaves every offset invalid.
 void INVDISP(double& x, double& y, double& z, ProjectionKind prj, float& ok, double X, double Y,
              const ProjectionSetup& setup);
+
+// The partial derivatives of a projection's image, pixels per radian, along two unit directions
+// square to a direction: `across` turns about the chart centre (from chart up toward chart
+// right), `out` leads away from the centre. At the centre itself `across` is chart right and
+// `out` chart up; at its opposite both are undefined and every derivative is 0.
+struct LocalScales {
+    double dXacross = 0, dYacross = 0, dXout = 0, dYout = 0;
+    // The pixels per radian of a small circle's image of the same area.
+    double mean() const { return std::sqrt(std::fabs(dXacross * dYout - dYacross * dXout)); }
+};
+
+// A rectangle of the chart plane, offsets in pixels (Y upward).
+struct PlaneRectangle {
+    double X0, X1, Y0, Y1;
+    double slack = 0;   // how far past its edges an image may still lie
+};
+
+// One of the fifteen projections (or the user's) at the chart scale of its setup: what a drawing
+// asks of a projection. Its image, the inverse, how far the image of a rectangle reaches on the
+// sphere, where the image tears and its local scales. A pass asks these instead of testing the
+// kind; the kind itself is for the option records and the panel's legend.
+//
+// It holds the kind and a reference to the setup, which must outlive it; its images are DISPXY's,
+// with DISPXY's cache (see there), and its inverse INVDISP's.
+class Projection {
+public:
+    // A kind outside 1..15 is the azimuthal equidistant projection, as DISPXY draws it.
+    Projection(ProjectionKind kind, const ProjectionSetup& setup);
+
+    ProjectionKind kind() const { return kind_; }
+    const ProjectionSetup& setup() const { return *setup_; }
+    double scale() const { return double(setup_->chartScale); }
+
+    // DISPXY of chart-frame vector v (of any length).
+    void forward(const DirectionVector& v, double& X, double& Y) const;
+    // The same place, and for an image that steps (imageSteps()) the longitude about the chart's
+    // vertical axis it is made of and the sine of the latitude about that axis (to within 1E-15);
+    // elsewhere lon and sine are left as they were.
+    void forward(const DirectionVector& v, double& X, double& Y, double& lon, double& sine) const;
+    // INVDISP: the unit direction of an offset, or nothing outside the part of the plane the
+    // projection fills.
+    std::optional<DirectionVector> inverse(double X, double Y) const;
+    // Whether an image is one of the stand-ins for what cannot be shown (16000, or 12000 at the
+    // poles of the Mercator kinds), not where the direction lies.
+    static bool heldImage(double X, double Y);
+    // forward(), also where the projection holds the image at a stand-in: the offsets of a point
+    // however far off the picture (the images grow with the chart scale). Nothing where v has no
+    // image at all.
+    std::optional<std::array<double, 2>> farImage(const DirectionVector& v) const;
+
+    // projectionReach() and rectangleCap() of this projection.
+    double reach(double halfWidth, double halfHeight) const;
+    DirectionCap rectangleCap(double halfWidth, double halfHeight, double centreY) const;
+
+    // Where the image tears apart.
+    enum class Tear {
+        rim,          // what lies past the rim goes off the chart: no tear (gnomonic, orthographic)
+        opposite,     // the centre's opposite, spread over a circle or sent to infinity (azimuthal)
+        backSeam,     // the half meridian behind the centre about chart up, its ends the poles
+        sideSeam,     // the same about chart right (transverse Mercator)
+    };
+    Tear tear() const;
+    // The angle from chart direction c (of any length) to the tear; HUGE_VAL where there is none.
+    double tearDistance(const DirectionVector& c) const;
+    // Whether the poles of the back seam (chart x = +-1) are each one point of the picture, not
+    // stretched into a line or sent off it.
+    bool polesArePoints() const;
+    // The front hemisphere alone is shown (z >= 0): orthographic.
+    bool frontOnly() const { return kind_ == 8; }
+    // Shows nothing farther than 87 degrees from the centre, and only near it well: gnomonic.
+    bool centralOnly() const { return kind_ == 6; }
+    // The image of the whole sphere is bounded by an oval about the centre that meets the back seam
+    // only at the poles (Mollweide, sinusoidal, Hammer, Aitoff).
+    bool ovalImage() const { return polesArePoints(); }
+
+    // The Jacobian of the image at chart direction v (of any length), from the projection's own
+    // formulas with its auxiliary angles solved exactly; undefined within 1E-5 rad of a tear.
+    LocalScales localScales(const DirectionVector& v) const;
+    // Pixels per degree at chart direction p, as the true-size marks have always been measured:
+    // the area of the images of two neighbours a tenth of a degree away. 0 opposite the centre.
+    double pixelsPerDegree(const DirectionVector& p) const;
+    // How much taller than wide the image of a small circle at chart direction p is, as the
+    // true-size discs have always measured it: the user projection's aspect, Mollweide's meridian
+    // over its parallel scale, 1 in the others.
+    double heightToWidth(const DirectionVector& p) const;
+
+    // Whether the images step rather than bend: Mollweide's auxiliary angle is found to about
+    // half a pixel, while the longitude and the latitude's sine its places are made of bend.
+    bool imageSteps() const { return kind_ == 7; }
+    // Mollweide: the rectangle that the directions whose latitudes about the chart's vertical
+    // axis have sines in [sine0, sine1] and whose longitudes lie in [lon0, lon1] fall in, widened by
+    // what the cosine taken back from Y may lose. Nothing where an edge is a stand-in.
+    std::optional<PlaneRectangle> mollweideRectangle(double sine0, double sine1, double lon0, double lon1) const;
+    // Mollweide: the same for the directions within `angle` radians of chart direction c.
+    std::optional<PlaneRectangle> mollweideRectangle(const DirectionVector& c, double angle) const;
+
+private:
+    ProjectionKind kind_;
+    const ProjectionSetup* setup_;
+};
 
 // The eight coefficient texts of the "Minute Option" form: element i shows a(i + 2).
 using CoefficientTexts = std::array<std::string, 8>;

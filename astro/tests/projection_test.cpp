@@ -656,6 +656,25 @@ void digitSearchMollweide(double x, double y, double z, double S, double& X, dou
     Y = std::sin(theta) / 2 * S;
 }
 
+// Mollweide's auxiliary angle of a latitude to full precision: Newton's steps on
+// 2 theta + sin 2 theta = pi sin(latitude), from the latitude itself, then halving near the poles.
+double exactMollweideTheta(double latitude) {
+    const double target = pi * std::sin(latitude);
+    double low = -pi / 2, high = pi / 2, theta = latitude;
+    for (int i = 0; i < 100; ++i) {
+        const double f = 2 * theta + std::sin(2 * theta) - target;
+        (f < 0 ? low : high) = theta;
+        const double slope = 2 + 2 * std::cos(2 * theta);
+        double next = slope > 0 ? theta - f / slope : (low + high) / 2;
+        if (!(next > low && next < high))
+            next = (low + high) / 2;
+        if (next == theta)
+            break;
+        theta = next;
+    }
+    return theta;
+}
+
 // Mollweide's places are the digit search's to the bit, however the angle is found: over a dense
 // table of latitudes, the poles and the equator closely approached, at every scale a chart has.
 TEST(Projection, MollweidePlacesAreTheDigitSearchsToTheBit) {
@@ -754,11 +773,14 @@ TEST(Projection, MollweidesOrdinateIsItsPlacesY) {
             const double x = std::sin(latitude), y = std::cos(latitude) * std::sin(longitude),
                          z = std::cos(latitude) * std::cos(longitude);
             double X, Y, placedX, placedY, lon, sine, zenithLon, zenithLat, r;
-            DISPXY(x, y, z, 7, X, Y, setup);
-            mollweideProjection(x, y, z, setup, placedX, placedY, lon, sine);
+            digitSearchMollweide(x, y, z, scale, X, Y);
+            Projection(7, setup).forward({x, y, z}, placedX, placedY, lon, sine);
             ZENITH(z, y, x, zenithLon, zenithLat, r);
             ASSERT_EQ(placedX, X) << latitude;
             ASSERT_EQ(placedY, Y) << latitude;
+            // And the search's angle lies within its last step, pi / 2 S, of the true one.
+            const double theta = exactMollweideTheta(latitude);
+            ASSERT_NEAR(Y, std::sin(theta) / 2 * scale, pi / 4 + 1E-9 * scale) << latitude;
             ASSERT_EQ(lon, zenithLon) << latitude;
             ASSERT_NEAR(sine, std::sin(zenithLat), 1E-15) << latitude;
             ASSERT_EQ(mollweideOrdinate(std::sin(zenithLat), setup), Y) << latitude;
@@ -766,6 +788,251 @@ TEST(Projection, MollweidesOrdinateIsItsPlacesY) {
             ASSERT_GE(ordinate, previous) << latitude;
             previous = ordinate;
         }
+    }
+}
+
+namespace {
+
+DirectionVector anyDirection(std::mt19937& random) {
+    std::normal_distribution<double> normal;
+    DirectionVector v{normal(random), normal(random), normal(random)};
+    normalise(v);
+    return v;
+}
+
+double angleOf(const DirectionVector& a, const DirectionVector& b) {
+    return std::atan2(length(cross(a, b)), dot(a, b));
+}
+
+} // namespace
+
+// The angle to a tear is the least angle to the points where the image tears, found by walking
+// them; and two neighbours either side of such a point land far apart, so the tear is real.
+TEST(ProjectionRecord, TearDistanceIsTheAngleToWhereTheImageTears) {
+    using Tear = Projection::Tear;
+    struct Case {
+        ProjectionKind kind;
+        Tear tear;
+    };
+    const Case cases[] = {{1, Tear::opposite}, {2, Tear::opposite}, {3, Tear::opposite},  {10, Tear::opposite},
+                          {4, Tear::backSeam}, {7, Tear::backSeam}, {9, Tear::backSeam},  {11, Tear::backSeam},
+                          {12, Tear::backSeam}, {13, Tear::backSeam}, {14, Tear::backSeam}, {15, Tear::backSeam},
+                          {5, Tear::sideSeam}, {6, Tear::rim},      {8, Tear::rim},       {0, Tear::opposite}};
+    const ProjectionSetup setup = plainSetup();
+    std::mt19937 random(42);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "projection " << int(c.kind));
+        const Projection projection(c.kind, setup);
+        ASSERT_EQ(projection.tear(), c.tear);
+        // The tear's points, and the way across it at each.
+        std::vector<std::pair<DirectionVector, DirectionVector>> tearPoints;
+        if (c.tear == Tear::opposite)
+            tearPoints.push_back({{0, 0, -1}, {0, 1, 0}});
+        for (int i = -2000; i <= 2000 && (c.tear == Tear::backSeam || c.tear == Tear::sideSeam); ++i) {
+            const double t = i * (pi / 2) / 2000;
+            tearPoints.push_back(c.tear == Tear::backSeam
+                                     ? std::pair<DirectionVector, DirectionVector>{{std::sin(t), 0, -std::cos(t)}, {0, 1, 0}}
+                                     : std::pair<DirectionVector, DirectionVector>{{0, std::sin(t), -std::cos(t)}, {1, 0, 0}});
+        }
+        for (int k = 0; k < 300; ++k) {
+            const DirectionVector v = anyDirection(random);
+            double nearest = HUGE_VAL;
+            for (const auto& point : tearPoints)
+                nearest = std::min(nearest, angleOf(v, point.first));
+            const double told = projection.tearDistance(scaled(v, 0.3 + k));
+            if (nearest == HUGE_VAL) {
+                EXPECT_EQ(told, HUGE_VAL);
+            } else {
+                EXPECT_NEAR(told, nearest, 1E-3);
+            }
+        }
+        for (std::size_t i = 1; i < tearPoints.size(); i += 97) {
+            const auto& [point, across] = tearPoints[i];
+            if (std::fabs(point[0]) > 0.99)
+                continue;   // near a pole both sides meet
+            double X0, Y0, X1, Y1;
+            projection.forward(plus(point, scaled(across, 1E-7)), X0, Y0);
+            projection.forward(minus(point, scaled(across, 1E-7)), X1, Y1);
+            EXPECT_GT(std::hypot(X1 - X0, Y1 - Y0), S / 8) << point[0];
+        }
+    }
+}
+
+// The local scales are the images' derivatives, as differences of the images at the chart scale
+// tell them (Mollweide's at a scale where its search finds every digit), and show the projections'
+// known properties: the conformal ones scale alike every way, the equal-area ones keep the
+// centre's area, the azimuthal equidistant one S / pi along the radius.
+TEST(ProjectionRecord, LocalScalesAreTheImagesDerivatives) {
+    struct Case {
+        ProjectionKind kind;
+        ProjectionSetup setup;
+        bool conformal, equalArea, equidistant;
+    };
+    const Case cases[] = {
+        {1, plainSetup(), false, false, true},   {2, plainSetup(), false, true, false},
+        {3, plainSetup(), true, false, false},   {4, plainSetup(), true, false, false},
+        {5, plainSetup(), true, false, false},   {6, plainSetup(), false, false, false},
+        {7, plainSetup(), false, true, false},   {8, plainSetup(), false, false, false},
+        {9, plainSetup(), false, true, false},   {10, plainSetup(), false, false, true},
+        {10, bentSetup(), false, false, false},  {11, plainSetup(), false, false, false},
+        {12, plainSetup(), false, false, false}, {13, plainSetup(), false, true, false},
+        {14, plainSetup(), false, true, false},  {15, plainSetup(), false, false, false},
+    };
+    std::mt19937 random(43);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "projection " << int(c.kind) << " aspect " << c.setup.aspectYX);
+        const Projection projection(c.kind, c.setup);
+        ProjectionSetup fine = c.setup;
+        fine.chartScale = 1E12f;
+        const double fineFactor = double(c.setup.chartScale) / double(fine.chartScale);
+        const LocalScales centre = projection.localScales({0, 0, 1});
+        const double centreArea = centre.dXacross * centre.dYout - centre.dYacross * centre.dXout;
+        int tried = 0;
+        for (int k = 0; k < 400; ++k) {
+            const DirectionVector v = anyDirection(random);
+            // Clear of the tears, the rims and the poles, where differences are no derivatives.
+            if (projection.tearDistance(v) < 0.1 || std::fabs(v[0]) > 0.97 || std::fabs(v[1]) > 0.97 ||
+                (c.kind == 6 && v[2] < 0.3) || (c.kind == 8 && v[2] < 0.1) || (c.kind == 10 && v[2] < -0.2))
+                continue;
+            ++tried;
+            const LocalScales j = projection.localScales(scaled(v, 2.5));
+            const double q = std::hypot(v[0], v[1]);
+            const DirectionVector across{-v[1] / q, v[0] / q, 0}, out{v[2] * v[0] / q, v[2] * v[1] / q, -q};
+            const double d = 1E-4;
+            const auto difference = [&](const DirectionVector& e, double& dX, double& dY) {
+                double X0, Y0, X1, Y1;
+                const DirectionVector a = plus(scaled(v, std::cos(d)), scaled(e, std::sin(d)));
+                const DirectionVector b = minus(scaled(v, std::cos(d)), scaled(e, std::sin(d)));
+                if (c.kind == 7) {
+                    DISPXY(a[0], a[1], a[2], 7, X1, Y1, fine);
+                    DISPXY(b[0], b[1], b[2], 7, X0, Y0, fine);
+                    X1 *= fineFactor, Y1 *= fineFactor, X0 *= fineFactor, Y0 *= fineFactor;
+                } else {
+                    DISPXY(a[0], a[1], a[2], c.kind, X1, Y1, c.setup);
+                    DISPXY(b[0], b[1], b[2], c.kind, X0, Y0, c.setup);
+                }
+                dX = (X1 - X0) / (2 * d);
+                dY = (Y1 - Y0) / (2 * d);
+            };
+            double dXa, dYa, dXo, dYo;
+            difference(across, dXa, dYa);
+            difference(out, dXo, dYo);
+            const double size = std::max({std::fabs(dXa), std::fabs(dYa), std::fabs(dXo), std::fabs(dYo)});
+            const double tolerance = 1E-5 * size;
+            ASSERT_NEAR(j.dXacross, dXa, tolerance) << v[0] << ' ' << v[1] << ' ' << v[2];
+            ASSERT_NEAR(j.dYacross, dYa, tolerance) << v[0] << ' ' << v[1] << ' ' << v[2];
+            ASSERT_NEAR(j.dXout, dXo, tolerance) << v[0] << ' ' << v[1] << ' ' << v[2];
+            ASSERT_NEAR(j.dYout, dYo, tolerance) << v[0] << ' ' << v[1] << ' ' << v[2];
+            const double area = j.dXacross * j.dYout - j.dYacross * j.dXout;
+            if (c.conformal) {
+                EXPECT_NEAR(std::hypot(j.dXacross, j.dYacross), std::hypot(j.dXout, j.dYout), 1E-6 * size);
+                EXPECT_NEAR(j.dXacross * j.dXout + j.dYacross * j.dYout, 0, 1E-6 * size * size);
+            }
+            if (c.equalArea) {
+                EXPECT_NEAR(std::fabs(area), std::fabs(centreArea), 1E-6 * std::fabs(centreArea));
+            }
+            if (c.equidistant) {
+                EXPECT_NEAR(std::hypot(j.dXout, j.dYout), S / pi, 1E-6 * S);
+            }
+            // The true-size marks' own measure, a tenth of a degree wide, is the same scale.
+            const double perDegree = c.kind == 7 ? Projection(7, fine).pixelsPerDegree(v) * fineFactor
+                                                 : projection.pixelsPerDegree(v);
+            EXPECT_NEAR(perDegree, j.mean() / degreesPerRadian, 0.01 * j.mean() / degreesPerRadian);
+        }
+        EXPECT_GT(tried, 50);
+        // Opposite the centre, nothing to measure.
+        const LocalScales none = projection.localScales({0, 0, -1});
+        if (projection.tear() == Projection::Tear::opposite) {
+            EXPECT_EQ(none.mean(), 0);
+        }
+    }
+}
+
+// Mollweide's rectangles hold the images of the directions they are made for: of a range of
+// latitudes' sines and longitudes, and of a cap, at scales whose searches step coarsely and finely.
+TEST(ProjectionRecord, MollweideRectanglesHoldTheirDirectionsImages) {
+    std::mt19937 random(44);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (const float scale : {96.0f, 1000.0f, 36000.0f, 1e7f}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        ProjectionSetup setup = plainSetup();
+        setup.chartScale = scale;
+        const Projection projection(7, setup);
+        int caps = 0;
+        const auto inside = [](const PlaneRectangle& r, double X, double Y) {
+            return X >= r.X0 - r.slack && X <= r.X1 + r.slack && Y >= r.Y0 - r.slack && Y <= r.Y1 + r.slack;
+        };
+        for (int k = 0; k < 200; ++k) {
+            const double sine0 = 2 * unit(random) - 1, sine1 = sine0 + (1 - sine0) * std::pow(unit(random), 3);
+            const double lon0 = pi * (2 * unit(random) - 1), lon1 = lon0 + (pi - lon0) * std::pow(unit(random), 3);
+            const std::optional<PlaneRectangle> r = projection.mollweideRectangle(sine0, sine1, lon0, lon1);
+            // Nothing is told of a rectangle that reaches the stand-ins' lines.
+            ASSERT_EQ(bool(r), std::fabs(mollweideOrdinate(sine0, setup)) < poleImageValue &&
+                                   std::fabs(mollweideOrdinate(sine1, setup)) < poleImageValue);
+            for (int n = 0; n < 50 && r; ++n) {
+                const double lat = std::asin(sine0 + (sine1 - sine0) * unit(random));
+                const double lon = lon0 + (lon1 - lon0) * unit(random);
+                double X, Y;
+                projection.forward({std::sin(lat), std::cos(lat) * std::sin(lon), std::cos(lat) * std::cos(lon)}, X, Y);
+                ASSERT_TRUE(inside(*r, X, Y)) << lat << ' ' << lon;
+            }
+            // Caps whose images keep within the stand-ins' lines.
+            const double within = std::min(0.3, 2000 / double(scale));
+            const double cLat = within * (2 * unit(random) - 1), cLon = pi * (2 * unit(random) - 1);
+            const DirectionVector c{std::sin(cLat), std::cos(cLat) * std::sin(cLon), std::cos(cLat) * std::cos(cLon)};
+            const double angle = within * std::pow(unit(random), 2);
+            const std::optional<PlaneRectangle> cap = projection.mollweideRectangle(scaled(c, 7), angle);
+            if (!cap)
+                continue;
+            ++caps;
+            const DirectionVector e1 = normalised(cross(c, std::fabs(c[0]) < 0.9 ? DirectionVector{1, 0, 0}
+                                                                                 : DirectionVector{0, 1, 0}));
+            const DirectionVector e2 = cross(c, e1);
+            for (int n = 0; n < 50; ++n) {
+                const double a = angle * unit(random), turn = 2 * pi * unit(random);
+                const DirectionVector v =
+                    plus(scaled(c, std::cos(a)), plus(scaled(e1, std::sin(a) * std::cos(turn)), scaled(e2, std::sin(a) * std::sin(turn))));
+                double X, Y;
+                projection.forward(v, X, Y);
+                ASSERT_TRUE(inside(*cap, X, Y)) << a << ' ' << turn;
+            }
+        }
+        EXPECT_GT(caps, 50);
+    }
+}
+
+// A far image is the image wherever that is not one of the stand-ins, else the image at a unit
+// scale grown to the chart's; nothing for a direction the projection has no image of.
+TEST(ProjectionRecord, FarImagesLieWhereTheImagesGrow) {
+    struct Case {
+        ProjectionKind kind;
+        DirectionVector v;
+        bool imaged;
+    };
+    const Case cases[] = {
+        {3, {0.6, 0.8, -0.999}, true},       // stereographic, far behind: held at 16000 at this scale
+        {6, {0.2, 0.3, 0.06}, true},         // gnomonic near its horizon
+        {6, {0.2, 0.3, 0.01}, false},        // beyond it
+        {8, {0.6, 0.8, -0.1}, false},        // orthographic, behind
+        {4, {1, 0, 0}, false},               // Mercator's pole: held at every scale
+        {1, {0.1, 0.2, 0.97}, true},         // never held
+    };
+    ProjectionSetup setup = plainSetup();
+    setup.chartScale = 3e7f;
+    ProjectionSetup unit = setup;
+    unit.chartScale = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "projection " << int(c.kind));
+        const Projection projection(c.kind, setup);
+        const std::optional<std::array<double, 2>> far = projection.farImage(c.v);
+        ASSERT_EQ(bool(far), c.imaged);
+        if (!far)
+            continue;
+        double X, Y;
+        Projection(c.kind, unit).forward(c.v, X, Y);
+        EXPECT_NEAR((*far)[0], X * 3e7, 1E-9 * 3e7 * std::hypot(X, Y));
+        EXPECT_NEAR((*far)[1], Y * 3e7, 1E-9 * 3e7 * std::hypot(X, Y));
+        EXPECT_FALSE(Projection::heldImage((*far)[0], (*far)[1]));
     }
 }
 
