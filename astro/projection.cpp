@@ -964,6 +964,17 @@ double Projection::tearDistance(const DirectionVector& c) const {
 
 bool Projection::polesArePoints() const { return kind_ == 7 || kind_ == 9 || kind_ == 13 || kind_ == 15; }
 
+bool Projection::onFrontHemisphere(double X, double Y, double size) const {
+    switch (kind_) {
+    case 1: case 2: case 3: case 7: case 8: case 10: case 13: case 15:
+        return !(X * X + Y * Y > size * size / 4);
+    case 9:
+        return !(std::fabs(X) > std::cos(Y / size * pi) * size / 2);
+    default:
+        return true;
+    }
+}
+
 bool Projection::heldImage(double X, double Y) {
     const auto held = [](double c) { return std::fabs(c) == offChartValue || std::fabs(c) == poleImageValue; };
     return held(X) || held(Y);

@@ -181,15 +181,18 @@ public:
     // The angle from chart direction c (of any length) to the tear; HUGE_VAL where there is none.
     double tearDistance(const DirectionVector& c) const;
     // Whether the poles of the back seam (chart x = +-1) are each one point of the picture, not
-    // stretched into a line or sent off it.
+    // stretched into a line or sent off it: the image of the sphere is then an oval that meets
+    // the seam only at the poles (Mollweide, sinusoidal, Hammer, Aitoff).
     bool polesArePoints() const;
     // The front hemisphere alone is shown (z >= 0): orthographic.
     bool frontOnly() const { return kind_ == 8; }
     // Shows nothing farther than 87 degrees from the centre, and only near it well: gnomonic.
     bool centralOnly() const { return kind_ == 6; }
-    // The image of the whole sphere is bounded by an oval about the centre that meets the back seam
-    // only at the poles (Mollweide, sinusoidal, Hammer, Aitoff).
-    bool ovalImage() const { return polesArePoints(); }
+
+    // Whether offset (X, Y) lies on the image of the front hemisphere (z >= 0) as a Dual-Box box
+    // of width `size` takes it: the circle of diameter `size` for the azimuthal kinds that show it
+    // whole and the ovals, the sinusoidal projection's own outline, and anywhere for the others.
+    bool onFrontHemisphere(double X, double Y, double size) const;
 
     // The Jacobian of the image at chart direction v (of any length), from the projection's own
     // formulas with its auxiliary angles solved exactly; undefined within 1E-5 rad of a tear.

@@ -22,16 +22,6 @@ double positiveLongitude(const DirectionVector& v, double& lat) {
     return lon < 0 ? lon + 2 * pi : lon;
 }
 
-// The projections whose hemisphere fills the circle of a Dual-Box box.
-bool fillsTheCircle(ProjectionKind k) {
-    switch (k) {
-    case 1: case 2: case 3: case 7: case 8: case 10: case 13: case 15:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 double angleOfCosine(double c) {
@@ -68,17 +58,13 @@ ClickPoint locateClick(const ChartWindowRecords& p, int px, int py, PointedFrame
     const double dy = boxes.y - py;
     const double size = view.imageSize;
 
-    if (view.dualBox == 1) {
-        if (fillsTheCircle(s.drawnProjection) && dx * dx + dy * dy > size * size / 4)
-            return c;
-        if (s.drawnProjection == 9 && std::fabs(dx) > std::cos(dy / size * pi) * size / 2)
-            return c;
-    }
-    DirectionVector u{};
-    float ok = 0;
-    INVDISP(u[0], u[1], u[2], s.drawnProjection, ok, dx, dy, p.userProjection);
-    if (ok == 0)
+    const Projection projection(s.drawnProjection, p.userProjection);
+    if (view.dualBox == 1 && !projection.onFrontHemisphere(dx, dy, size))
         return c;
+    const std::optional<DirectionVector> inverse = projection.inverse(dx, dy);
+    if (!inverse)
+        return c;
+    DirectionVector u = *inverse;
     if (view.dualBox == 1) {
         if (u[2] < 0)
             return c;

@@ -81,17 +81,8 @@ void markRecords(ChartWindowRecords& p, const PassSettings& pass, DataFileStream
     const OverlaySettings& s = pass.s;
     const DrawingState& drawn = p.drawn;
     const SkyFrames& sky = drawn.sky;
-    const DrawnSettings& ds = drawn.settings;
     const ChartGeometry& g = drawn.geometry;
-    const bool skyChart = ds.drawnChartMode < mapChartMode;
-    const bool dualBox = p.chartView.dualBox == 1;
     const BoxCentres boxes = boxCentres(p.chartView, p.chartLayout, g.directionOffset);
-    const ProjectionKind projection = ProjectionKind(ds.drawnProjection);
-    const bool chartApparent = skyChart || ds.displayFrameIndex % 4 == 0;
-    // A ticked correction applies where the chart applied it.
-    const bool diurnal = s.dataDiurnalAberration && ds.drawnDiurnalAberration == 1 && skyChart;
-    const bool refraction = s.dataRefraction && ds.drawnRefraction == 1 && skyChart;
-    const double horizon = -sky.horizonDipSine - p.chartOptions.underHorizonDepth;
     const float A = p.minuteOptions.starScaling, B = p.minuteOptions.dotMagnitude;
     const int W = p.chartView.imageSize;
     const long commentEvery = long(pass.commentInterval) * pass.lineInterval;
@@ -106,30 +97,16 @@ void markRecords(ChartWindowRecords& p, const PassSettings& pass, DataFileStream
                                               &sky.meanEclipticToBase, &sky.j2000EclipticToBase};
         toBase = byVariant[std::clamp(s.frameVariant, 0, 3)];
     }
-    // A record's direction in the base frame, before refraction.
-    const auto recordToBase = [&](const DirectionVector& u) {
-        DirectionVector v = u;
-        if (toBase) {
-            v = rotate(*toBase, u);
-            if (s.frameVariant == 0) {
-                if (!chartApparent) {
-                    DirectionVector freed;
-                    INVABER(v, sky.annualAberration, freed);
-                    v = freed;
-                }
-            } else if (chartApparent) {
-                v = normalised(plus(v, sky.annualAberration));
-            }
-        }
-        if (diurnal)
-            v = normalised(plus(v, sky.diurnalAberration));
-        return v;
-    };
-    // The records' own pipeline for the cells: the chart as drawn, their own refraction. No
-    // visibility table holds the records' corrections, and a mark or comment of any size may
-    // reach the picture from anywhere within the limits: a cell is passed over only where none
-    // of it lies within them.
+    // The records' own pipeline: the chart as drawn, their own refraction. No visibility table
+    // holds the records' corrections, and a mark or comment of any size may reach the picture
+    // from anywhere within the limits: a cell is passed over only where none of it lies within
+    // them.
     const PointPipeline pipeline(p, {.refraction = s.dataRefraction, .asDrawn = true});
+    // A record's direction in the base frame, before refraction: the first variant of a frame
+    // holds the annual aberration already.
+    const auto recordToBase = [&](const DirectionVector& u) {
+        return pipeline.givenToBase(toBase, u, s.frameVariant == 0, s.dataDiurnalAberration);
+    };
     CellSkip cells(p, pipeline, recordToBase, nullptr);
 
     long n = -1;
@@ -160,28 +137,14 @@ void markRecords(ChartWindowRecords& p, const PassSettings& pass, DataFileStream
         if (cells.hidden(i, j, HUGE_VAL))
             continue;
 
-        DirectionVector v = recordToBase(unitOf(lon, lat));
-        if (refraction)
-            v[2] += REFRACTCUL(v[2], sky.horizonDipSine);
-        if (skyChart && v[2] < horizon)
+        const std::optional<ChartPixel> at = pipeline.place(recordToBase(unitOf(lon, lat)));
+        if (!at)
             continue;
-
-        DirectionVector w = rotate(sky.baseToChart, v);
-        int b = 0;
-        if (dualBox && w[2] < 0) {
-            w[1] = -w[1];
-            w[2] = -w[2];
-            b = 1;
-        }
-        double X, Y;
-        DISPXY(w[0], w[1], w[2], projection, X, Y, p.userProjection);
-        if (!(std::fabs(X) <= g.halfWidthLimit) || !(std::fabs(Y - g.directionOffset) <= g.halfHeightLimit))
-            continue;
-
+        const double X = at->X, Y = at->Y;
         const bool commented = pass.commentMode != 1 && n % commentEvery == 0;
         const int colour = rgbColour(commented ? p.overlayColors.commentColor : p.overlayColors.markColor);
-        const float px = float(boxes.x1 + b * boxes.secondBoxOffset + X), py = float(boxes.y - Y);
-        BitmapArea bitmap = boxCanvas(p, b);
+        const float px = at->x, py = at->y;
+        BitmapArea bitmap = boxCanvas(p, at->box);
         switch (pass.shape) {
         case 1:
             r = float(4 * std::sqrt(W / 1000.0));
@@ -195,7 +158,7 @@ void markRecords(ChartWindowRecords& p, const PassSettings& pass, DataFileStream
         }
         case 3:
         case 5:
-            r = float(fieldValue(line, s.radius) * s.radiusFactor * localScale(projection, p.userProjection, w) /
+            r = float(fieldValue(line, s.radius) * s.radiusFactor * pipeline.projection().pixelsPerDegree(at->chart) /
                       (s.radiusUnit == 2 ? 60 : 1));
             break;
         default:
@@ -227,7 +190,7 @@ void markRecords(ChartWindowRecords& p, const PassSettings& pass, DataFileStream
         case 4: tx = X - 5 * c; ty = Y - r - 2; break;
         default: break;
         }
-        bitmap.drawText(float(boxes.x1 + b * boxes.secondBoxOffset + tx), float(boxes.y - ty), text, colour);
+        bitmap.drawText(float(boxes.x1 + at->box * boxes.secondBoxOffset + tx), float(boxes.y - ty), text, colour);
     }
 }
 

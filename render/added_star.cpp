@@ -259,7 +259,7 @@ MarkOutcome drawAddedStarMark(ProgramRecords& records, const AddedStarCapture& c
         DirectionVector v = pipeline.toChart(pipeline.refract(w));
         if (pixel->box == 1)
             v = {v[0], -v[1], -v[2]};
-        r = float(c.sizeValue * localScale(pipeline.projection(), records.userProjection, v));
+        r = float(c.sizeValue * pipeline.projection().pixelsPerDegree(v));
     }
     if (!std::isfinite(r))
         r = 0;

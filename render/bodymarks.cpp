@@ -73,76 +73,7 @@ float crossHalfSize(int imageSize) { return 5 * std::sqrt(float(imageSize) / 100
 
 double localScale(const ProgramRecords& records, DirectionVector p)
 {
-    return localScale(records.chartOptions.projectionKind, records.userProjection, p);
-}
-
-namespace {
-
-// An image the projection holds at a bound (16000) or puts at a pole (12000), not where the
-// direction lies.
-bool heldImage(double X, double Y)
-{
-    const auto held = [](double c) { return std::fabs(c) == offChartValue || std::fabs(c) == poleImageValue; };
-    return held(X) || held(Y);
-}
-
-// The local scale as the projection's images give it; `bounded` tells whether one of them was
-// held.
-double measuredScale(ProjectionKind kind, const ProjectionSetup& setup, DirectionVector p, bool& bounded)
-{
-    double X, Y;
-    DISPXY(p[0], p[1], p[2], kind, X, Y, setup);
-    bounded = heldImage(X, Y);
-    const double l = length(p);
-    if (!(l > 0))
-        return 0;
-    for (double& c : p)
-        c /= l;
-    DirectionVector p1, p2;
-    if (p[2] >= 1) {
-        const double s = std::sin(pi / 1800), c = std::cos(pi / 1800);
-        p1 = {s, 0, c};
-        p2 = {0, s, c};
-    } else {
-        if (p[2] < 0 && !(1 - p[2] * p[2] > 0))
-            return 0;
-        // The distance from the axis, not sqrt(1 - z^2): near the centre that difference keeps
-        // only a few bits, and a body the chart is centred on sits there.
-        const double q = std::hypot(p[0], p[1]);
-        if (!(q > 0))
-            return 0;
-        const double d = 1 / degreesPerRadian / 10;
-        p1 = {p[0] - p[1] / q * d, p[1] + p[0] / q * d, p[2]};
-        p2 = {p[0] - p[2] * p[0] / q * d, p[1] - p[2] * p[1] / q * d, p[2] + q * d};
-    }
-    double X1, Y1, X2, Y2;
-    DISPXY(p1[0], p1[1], p1[2], kind, X1, Y1, setup);
-    DISPXY(p2[0], p2[1], p2[2], kind, X2, Y2, setup);
-    bounded = bounded || heldImage(X1, Y1) || heldImage(X2, Y2);
-    X1 -= X, Y1 -= Y, X2 -= X, Y2 -= Y;
-    const double scale = std::sqrt(std::fabs(X1 * Y2 - X2 * Y1)) * 10;
-    return std::isfinite(scale) ? scale : 0;
-}
-
-ProjectionSetup unitScale(const ProjectionSetup& setup)
-{
-    ProjectionSetup unit = setup;
-    unit.chartScale = 1;
-    return unit;
-}
-
-} // namespace
-
-double localScale(ProjectionKind kind, const ProjectionSetup& setup, DirectionVector p)
-{
-    bool bounded;
-    const double scale = measuredScale(kind, setup, p, bounded);
-    if (!bounded)
-        return scale;
-    // At a large chart scale the neighbours a tenth of a degree away lie beyond the bound; the
-    // images grow with the chart scale, so measure at a unit one (unless the point has no image).
-    const double unit = measuredScale(kind, unitScale(setup), p, bounded);
-    return bounded ? scale : unit * double(setup.chartScale);
+    return Projection(records.chartOptions.projectionKind, records.userProjection).pixelsPerDegree(p);
 }
 
 double trueSizeRadius(const ProgramRecords& records, const DirectionVector& c, double s)

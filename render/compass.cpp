@@ -76,10 +76,6 @@ void drawHorizonArc(const PointPipeline& p, BitmapArea (&boxes)[2], const Horizo
     visitRuns(0, azimuths.size(), 8, judge, dot, [](long, long) {});
 }
 
-// Whether a projection's poles (chart x = +-1) are each one point of the picture. The Mercator
-// and Miller projections have no image of them; the cylindrical ones stretch them into lines.
-bool poleIsAPoint(ProjectionKind kind) { return kind == 7 || kind == 9 || kind == 13 || kind == 15; }
-
 // The angle from h down to v (unit vectors, chart frame) when that way passes over a pole of the
 // projection to its far side: within a pixel of the pole, along a meridian that runs from the front
 // to the back, and with the pole no further from h than the way is long, before or after h (a
@@ -104,7 +100,7 @@ double dropOverAPole(const DirectionVector& h, const DirectionVector& v, double 
 void nameOffsets(const PointPipeline& p, double S, DirectionVector v, DirectionVector h, double& X, double& Y)
 {
     p.project(v, X, Y);
-    if (!poleIsAPoint(p.projection()))
+    if (!p.projection().polesArePoints())
         return;
     normalise(v);
     normalise(h);

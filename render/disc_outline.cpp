@@ -103,7 +103,7 @@ private:
 class BoxImage {
 public:
     BoxImage(const ProgramRecords& records, const PointPipeline& pipeline, int box)
-        : toChart_(records.drawn.sky.baseToChart), kind_(pipeline.projection()), setup_(records.userProjection),
+        : toChart_(records.drawn.sky.baseToChart), kind_(pipeline.projection().kind()), setup_(records.userProjection),
           box_(box)
     {
         const double S = records.userProjection.chartScale;
@@ -426,7 +426,7 @@ std::vector<DiscPart> discParts(const ProgramRecords& records, const ApparentBod
     const double S = records.userProjection.chartScale;
     if (!(S > 0) || !std::isfinite(S) || !(length(centre) > 0))
         return parts;
-    const ProjectionTears tears = projectionTears(pipeline.projection(), records.userProjection);
+    const ProjectionTears tears = projectionTears(pipeline.projection().kind(), records.userProjection);
     const SkyFrames& sky = records.drawn.sky;
     std::vector<Cap> shared;
     if (pipeline.chartMode() == skyChartMode && !pipeline.dualBox()) {

@@ -40,30 +40,22 @@ LinePiece::LinePiece(const Spot (&p)[3], const double (&lons)[3], const double (
     bendSine = second(sines[0], sines[1], sines[2]) + 1E-12;
 }
 
-void mollweideBounds(double sine0, double sine1, double lon0, double lon1, const ProjectionSetup& setup,
+void placeRectangle(const std::optional<PlaneRectangle>& r, const BoxCentres& boxes, int box, double roundingPixels,
+                    BoxSketch& out)
+{
+    if (!r)
+        return;
+    const double x = boxes.x1 + box * boxes.secondBoxOffset;
+    const double left = x + r->X0, right = x + r->X1, low = boxes.y - r->Y0, high = boxes.y - r->Y1;
+    out.bounded = true;
+    out.hull[0] = {left, high}, out.hull[1] = {right, high}, out.hull[2] = {right, low}, out.hull[3] = {left, low};
+    out.marginPixels = roundingPixels + r->slack;
+}
+
+void mollweideBounds(double sine0, double sine1, double lon0, double lon1, const Projection& projection,
                      const BoxCentres& boxes, int box, double roundingPixels, BoxSketch& out)
 {
-    const double Y0 = mollweideOrdinate(sine0, setup), Y1 = mollweideOrdinate(sine1, setup);
-    // Beyond the chart plane's stand-ins nothing is told.
-    if (!(std::fabs(Y0) < poleImageValue && std::fabs(Y1) < poleImageValue))
-        return;
-    const double S = double(setup.chartScale), y = boxes.y;
-    const Spot low{0, y - Y0}, high{0, y - Y1};
-    const double thetaSine0 = 2 * Y0 / S, thetaSine1 = 2 * Y1 / S;
-    const auto cosine = [](double sine) { return std::sqrt(std::max(0.0, (1 - sine) * (1 + sine))); };
-    const double most = thetaSine0 <= 0 && thetaSine1 >= 0 ? 1 : std::max(cosine(thetaSine0), cosine(thetaSine1));
-    const double least = std::min(cosine(thetaSine0), cosine(thetaSine1));
-    const double x = boxes.x1 + box * boxes.secondBoxOffset;
-    double left = HUGE_VAL, right = -HUGE_VAL;
-    for (const double k : {least, most})
-        for (const double l : {lon0, lon1}) {
-            left = std::min(left, x + k * l / pi * S);
-            right = std::max(right, x + k * l / pi * S);
-        }
-    out.bounded = true;
-    out.hull[0] = {left, high.y}, out.hull[1] = {right, high.y}, out.hull[2] = {right, low.y}, out.hull[3] = {left, low.y};
-    // The cosine taken back from Y near the poles, where it keeps few digits.
-    out.marginPixels = roundingPixels + S * 1E-7;
+    placeRectangle(projection.mollweideRectangle(sine0, sine1, lon0, lon1), boxes, box, roundingPixels, out);
 }
 
 } // namespace nivora

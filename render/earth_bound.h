@@ -4,6 +4,8 @@
 // evenly; the caller makes sure of both.
 #pragma once
 
+#include <optional>
+
 #include "astro/projection.h"
 #include "render/geometry.h"
 
@@ -48,11 +50,16 @@ struct LinePiece {
     LinePiece(const Spot (&p)[3], const double (&lons)[3], const double (&sines)[3], double middle);
 };
 
+// The rectangle r of the chart plane as where the dots may fall in the bitmap of box `box`, into
+// `out`, widened by `roundingPixels`; nothing when r is nothing.
+void placeRectangle(const std::optional<PlaneRectangle>& r, const BoxCentres& boxes, int box, double roundingPixels,
+                    BoxSketch& out);
+
 // Mollweide: the rectangle, in the bitmap of box `box`, of the directions whose latitudes about
 // the chart's vertical axis have sines [sine0, sine1] and whose longitudes lie in [lon0, lon1]
 // radians, into `out`, widened by `roundingPixels`; nothing where a sine's ordinate is beyond the
 // chart plane's stand-ins.
-void mollweideBounds(double sine0, double sine1, double lon0, double lon1, const ProjectionSetup& setup,
+void mollweideBounds(double sine0, double sine1, double lon0, double lon1, const Projection& projection,
                      const BoxCentres& boxes, int box, double roundingPixels, BoxSketch& out);
 
 } // namespace nivora

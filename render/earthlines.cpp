@@ -33,35 +33,6 @@ struct Contents {
     bool empty() const { return p0 == p1 && q0 == q1; }
 };
 
-// The angle from the chart-frame direction c to where the projection's image tears apart: the
-// seam at the back of those whose longitude wraps round (its ends, the poles, included), or the
-// centre's opposite, which the azimuthal ones spread over a circle or send to infinity.
-double tearDistance(ProjectionKind kind, const DirectionVector& c)
-{
-    switch (kind) {
-    case 6:
-    case 8:
-        return HUGE_VAL;   // what lies beyond their rims goes off the chart
-    case 4:
-    case 5:
-    case 7:
-    case 9:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15: {
-        // The seam: across = 0, ahead <= 0; the poles on the axis.
-        const double ahead = c[2], across = kind == 5 ? c[0] : c[1], axis = kind == 5 ? c[1] : c[0];
-        if (ahead <= 0)
-            return std::atan2(std::fabs(across), std::hypot(ahead, axis));
-        return std::atan2(std::hypot(ahead, across), std::fabs(axis));
-    }
-    default:
-        return std::atan2(std::hypot(c[0], c[1]), -c[2]);
-    }
-}
-
 DirectionVector mirrored(const DirectionVector& v) { return {v[0], -v[1], -v[2]}; }
 
 // A block of fewer points than this is drawn rather than judged.
@@ -154,7 +125,7 @@ private:
     void mollweideBounds(double sine0, double sine1, double lon0, double lon1, int box, double rounding,
                          BoxSketch& out) const
     {
-        nivora::mollweideBounds(sine0, sine1, lon0, lon1, records_.userProjection, pipeline_.boxes(), box, rounding,
+        nivora::mollweideBounds(sine0, sine1, lon0, lon1, pipeline_.projection(), pipeline_.boxes(), box, rounding,
                                 out);
     }
     // Whether every direction within `radius` km of the chart vector c (in a box's own frame)
@@ -163,7 +134,7 @@ private:
     {
         const double distance = length(c);
         return radius < distance &&
-               std::asin(radius / distance) * (1 + 1E-9) + 1E-12 < tearDistance(pipeline_.projection(), c);
+               std::asin(radius / distance) * (1 + 1E-9) + 1E-12 < pipeline_.projection().tearDistance(c);
     }
     // Whether every dot of a sketched span would fall on a pixel it cannot change.
     bool settled(const BoxSketch& sketch, int box) const;
@@ -483,7 +454,7 @@ BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, dou
         }
         return bendA + bendB;
     };
-    if (pipeline_.projection() != 7) {
+    if (!pipeline_.projection().imageSteps()) {
         if (!clearOfTears)
             return out;
         const double bent = bends(out.at, [](const Spot& p, const Spot& q, const Spot& r) {
@@ -513,26 +484,11 @@ BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, dou
 void ShellLattice::mollweideRectangle(const DirectionVector& c, double radius, int box, double rounding,
                                       BoxSketch& out)
 {
-    // Mollweide's auxiliary angle is found to about half a pixel, so its places step rather than
-    // bend. Y rises with the latitude about the chart's vertical axis, and X is the longitude
-    // times the cosine of the angle that Y gives: the directions within an angle of c fall in
-    // the rectangle their extremes of latitude and longitude span.
     const double distance = length(c);
     if (!(radius < distance))
         return;
     const double angle = std::asin(radius / distance) * (1 + 1E-9) + 1E-12;
-    const double lat = std::atan2(c[0], std::hypot(c[2], c[1])), lon = std::atan2(c[1], c[2]);
-    const double lat0 = std::max(lat - angle, -pi / 2), lat1 = std::min(lat + angle, pi / 2);
-    double lon0 = -pi, lon1 = pi;
-    if (std::fabs(lat) + angle < pi / 2) {
-        const double spread = std::asin(std::min(1.0, std::sin(angle) / std::cos(lat)));
-        if (lon - spread > -pi && lon + spread < pi)
-            lon0 = lon - spread, lon1 = lon + spread;
-    }
-    // Their sines, less and more than std::sin may stray.
-    const double sine0 = lat0 <= -pi / 2 ? -1 : std::sin(lat0) - 1E-15;
-    const double sine1 = lat1 >= pi / 2 ? 1 : std::sin(lat1) + 1E-15;
-    mollweideBounds(sine0, sine1, lon0, lon1, box, rounding, out);
+    placeRectangle(pipeline_.projection().mollweideRectangle(c, angle), pipeline_.boxes(), box, rounding, out);
 }
 
 bool ShellLattice::settled(const BoxSketch& k, int box) const
@@ -656,13 +612,9 @@ ShellLattice::Offsets& ShellLattice::offsets(long n)
 
 void ShellLattice::projectKeeping(const DirectionVector& v, double& X, double& Y, double& lon, double& sine)
 {
-    if (pipeline_.projection() != 7) {
-        project(v, X, Y);
-        return;
-    }
     ++projected_;
     tick();
-    mollweideProjection(v[0], v[1], v[2], records_.userProjection, X, Y, lon, sine);
+    pipeline_.project(v, X, Y, lon, sine);
 }
 
 const ShellLattice::Offsets& ShellLattice::projected(long n)
@@ -818,7 +770,7 @@ bool ShellLattice::pieceSettled(const LinePiece& piece, int box, const ClearOfTe
         return false;
     const double rounding =
         placeRoundingPixels(std::max({std::fabs(left), std::fabs(right), std::fabs(top), std::fabs(bottom)}));
-    if (pipeline_.projection() != 7) {
+    if (!pipeline_.projection().imageSteps()) {
         BoxSketch k;
         k.reached = k.bounded = true;
         k.hull[0] = first, k.hull[1] = last, k.hull[2] = last, k.hull[3] = first;

@@ -65,7 +65,6 @@ public:
     void refresh()
     {
         pipeline_.emplace(records_);
-        kind_ = records_.chartOptions.projectionKind;
         dualBox_ = records_.chartView.dualBox == 1;
         tableTest_ = !dualBox_ && cullingOn();
         edgeSkips_ = edgeSkipAllowed(records_, cellSag);
@@ -110,12 +109,13 @@ private:
         if (p.belowHorizon(w))
             return false;
         DirectionVector v = p.toChart(w);
-        if (kind_ == 6 && v[2] < 0.1)
+        const Projection& projection = p.projection();
+        if (projection.centralOnly() && v[2] < 0.1)
             return false;
         if (!dualBox_) {
-            if (kind_ == 8 && v[2] < 0)
+            if (projection.frontOnly() && v[2] < 0)
                 return false;
-            if (kind_ == 7 || kind_ == 9 || kind_ == 13 || kind_ == 15) {
+            if (projection.polesArePoints()) {
                 // Both ends near the back of the map on opposite sides would run across it.
                 if (k == 0)
                     sideMark = v[2] < 0.01 ? sign(v[1]) : 0;
@@ -146,13 +146,17 @@ private:
         const double S = records_.userProjection.chartScale;
         const double size = records_.chartView.imageSize;
         const double dx = a.X - b.X, dy = a.Y - b.Y;
-        if (kind_ < 4 || kind_ == 10) {
+        // The tears the lines may cross: the azimuthal projections' far rim, and the edges that
+        // the back seam of the cylindrical ones makes; the ovals' seam is kept by the ends' test.
+        const Projection& projection = pipeline_->projection();
+        const Projection::Tear tear = projection.tear();
+        if (tear == Projection::Tear::opposite) {
             if (a.X * a.X + a.Y * a.Y > S * S / 5 && dx * dx + dy * dy > S * S / 2)
                 return true;
-        } else if (kind_ == 4 || kind_ == 11 || kind_ == 12 || kind_ == 14) {
+        } else if (tear == Projection::Tear::backSeam && !projection.polesArePoints()) {
             if (a.X * b.X < -size * size / 6)
                 return true;
-        } else if (kind_ == 5) {
+        } else if (tear == Projection::Tear::sideSeam) {
             if (a.Y * b.Y < -size * size / 6)
                 return true;
         }
@@ -169,7 +173,6 @@ private:
     ProgramRecords& records_;
     std::optional<PointPipeline> pipeline_;
     std::vector<BitmapArea> canvases_;   // the first box's, the second's, both boxes'
-    ProjectionKind kind_ = 1;
     bool dualBox_ = false;
     bool tableTest_ = true;
     bool edgeSkips_ = true;

@@ -30,7 +30,9 @@ DirectionVector catalogueVector(double alphaDegrees, double deltaDegrees)
 }
 
 PointPipeline::PointPipeline(const ProgramRecords& records, PipelineTests tests)
-    : records_(records), tests_(tests)
+    : records_(records), tests_(tests),
+      projection_(tests.asDrawn ? records.drawn.settings.drawnProjection : records.chartOptions.projectionKind,
+                  records.userProjection)
 {
     const ChartOptions& options = records.chartOptions;
     const SkyFrames& sky = records.drawn.sky;
@@ -46,7 +48,6 @@ PointPipeline::PointPipeline(const ProgramRecords& records, PipelineTests tests)
     horizonLimit_ = -sky.horizonDipSine - double(options.underHorizonDepth);
     tests_.horizonCut = tests.horizonCut && skyChart;
     dualBox_ = records.chartView.dualBox == 1;
-    projection_ = tests.asDrawn ? drawn.drawnProjection : options.projectionKind;
     boxes_ = boxCentres(records.chartView, records.chartLayout, records.drawn.geometry.directionOffset);
 }
 
@@ -123,7 +124,34 @@ DirectionVector PointPipeline::toChart(const DirectionVector& w) const
 
 void PointPipeline::project(const DirectionVector& v, double& X, double& Y) const
 {
-    DISPXY(v[0], v[1], v[2], projection_, X, Y, records_.userProjection);
+    projection_.forward(v, X, Y);
+}
+
+void PointPipeline::project(const DirectionVector& v, double& X, double& Y, double& lon, double& sine) const
+{
+    projection_.forward(v, X, Y, lon, sine);
+}
+
+std::optional<DirectionVector> PointPipeline::unproject(double X, double Y) const
+{
+    return projection_.inverse(X, Y);
+}
+
+DirectionVector PointPipeline::fromChart(const DirectionVector& v) const
+{
+    return rotateInverse(records_.drawn.sky.baseToChart, v);
+}
+
+DirectionVector PointPipeline::givenToBase(const RotationMatrix* toBase, const DirectionVector& u,
+                                           bool holdsAberration, bool diurnal) const
+{
+    const SkyFrames& sky = records_.drawn.sky;
+    DirectionVector v = u;
+    if (toBase)
+        v = annualAberrationPlace(rotate(*toBase, u), sky.annualAberration, holdsAberration, catalogueAnnual_);
+    if (diurnal && diurnal_)
+        v = normalised(plus(v, sky.diurnalAberration));
+    return v;
 }
 
 bool PointPipeline::withinLimits(double X, double Y, bool strict) const
@@ -138,7 +166,7 @@ bool PointPipeline::withinLimits(double X, double Y, bool strict) const
 DirectionCap PointPipeline::limitReach() const
 {
     const ChartGeometry& g = records_.drawn.geometry;
-    return rectangleCap(projection_, records_.userProjection, g.halfWidthLimit, g.halfHeightLimit, g.directionOffset);
+    return projection_.rectangleCap(g.halfWidthLimit, g.halfHeightLimit, g.directionOffset);
 }
 
 DirectionCap PointPipeline::cullReach() const
@@ -151,7 +179,7 @@ DirectionCap PointPipeline::cullReach() const
         std::max(double(g.halfWidthLimit), g.boxHalfWidth + double(std::max(layout.marginLeft, layout.marginRight)));
     const double halfHeight =
         std::max(double(g.halfHeightLimit), g.boxHalfHeight + double(std::max(layout.marginTop, layout.marginBottom)));
-    return rectangleCap(projection_, records_.userProjection, halfWidth, halfHeight, g.directionOffset);
+    return projection_.rectangleCap(halfWidth, halfHeight, g.directionOffset);
 }
 
 RunView PointPipeline::runView(const DirectionVector& v, double d, const DirectionCap& reach, bool bothBoxes)
@@ -194,6 +222,7 @@ std::optional<ChartPixel> PointPipeline::place(DirectionVector w) const
     if (tests_.limitCut && !withinLimits(p.X, p.Y))
         return std::nullopt;
     p.box = box;
+    p.chart = v;
     p.x = pixelX(p.X, box);
     p.y = pixelY(p.Y);
     return p;

@@ -39,6 +39,7 @@ struct ChartPixel {
     int box = 0;      // 0 first box, 1 second box
     double X = 0;     // projection offsets from the box centre, pixels, Y upward
     double Y = 0;
+    DirectionVector chart{};   // the chart-frame vector projected, turned into its box
 };
 
 // The optional tests of a pass; the defaults are the pipeline as every pass runs it.
@@ -61,6 +62,12 @@ public:
     // Steps 2-3 for a catalogue point or grid node: the base matrix of its frame, then the
     // annual and diurnal aberration where the chart mode and the display frame ask for them.
     DirectionVector catalogueToBase(const RotationMatrix& toBase, const DirectionVector& u) const;
+    // Steps 2-3 for a direction read in a frame of the sky (`toBase` nothing: the base frame
+    // itself). Annual aberration: a direction that `holdsAberration` loses it on a chart whose
+    // catalogue points have none, any other gains it where they have it. Diurnal aberration where
+    // `diurnal` asks and the chart has it.
+    DirectionVector givenToBase(const RotationMatrix* toBase, const DirectionVector& u, bool holdsAberration,
+                                bool diurnal) const;
     // Steps 1-3 for a body of the body table (true ecliptic of date, its own aberration rule).
     DirectionVector bodyToBase(int bodyIndex, const DirectionVector& u) const;
     DirectionVector bodyToBase(int bodyIndex) const;   // from the body table's direction
@@ -86,6 +93,14 @@ public:
     DirectionVector toChart(const DirectionVector& w) const;
     // DISPXY of a chart-frame vector in the pass's projection.
     void project(const DirectionVector& v, double& X, double& Y) const;
+    // The same, and where the projection's images step (Mollweide) the longitude and latitude's
+    // sine they are made of: see Projection::forward.
+    void project(const DirectionVector& v, double& X, double& Y, double& lon, double& sine) const;
+    // Back from projection offsets to the unit chart-frame direction (INVDISP); nothing where the
+    // projection fills no such place.
+    std::optional<DirectionVector> unproject(double X, double Y) const;
+    // Back from the chart frame to the base frame (step 6 undone).
+    DirectionVector fromChart(const DirectionVector& v) const;
     // Step 9's test; the dotted curves keep a point only strictly inside the limits.
     bool withinLimits(double X, double Y, bool strict = false) const;
     // Step 9's limits as a cap of chart-frame directions about the box's middle: no chart-frame
@@ -113,7 +128,7 @@ public:
     // Whether step 4 refracts.
     bool refracts() const { return refraction_; }
     std::uint8_t chartMode() const { return chartMode_; }
-    ProjectionKind projection() const { return projection_; }
+    const Projection& projection() const { return projection_; }
     // Whether a catalogue or added point gets the diurnal aberration (any chart but a map).
     bool diurnalAberration() const { return diurnal_; }
 
@@ -130,7 +145,7 @@ private:
     bool refraction_;
     double horizonLimit_;
     bool dualBox_;
-    ProjectionKind projection_;
+    Projection projection_;
 };
 
 } // namespace nivora
