@@ -23,12 +23,35 @@ using testing_support::Place;
 using testing_support::SkyChart;
 using testing_support::TestRecords;
 
-// Draws the chart as its records stand, culled and whole, and compares the bitmaps.
-void expectCullingKeepsEveryPixel(TestRecords& r)
+// Turns off the part of a chart a test is about: the chart without it tells whether it drew
+// anything, so that a chart which shows none of it cannot pass for one that keeps its pixels.
+using PartOff = void (*)(ChartOptions&);
+
+void earthLinesOff(ChartOptions& o) { o.earthGridMinutes = 0; }
+void moonTrackOff(ChartOptions& o) { o.moonLineMode = 0; }
+void starsAndGridsOff(ChartOptions& o)
 {
+    o.magnitudeLimit = 0;
+    o.zenithGridStep = o.equatorGridStep = o.eclipticGridStep = 0;
+}
+
+// Draws the chart as its records stand, culled and whole, and compares the bitmaps. Then draws it
+// without the part under test: whether the part drew any pixel, in `shown`.
+void expectCullingKeepsEveryPixel(TestRecords& r, PartOff partOff, bool& shown)
+{
+    shown = false;
     r.chartBitmap.clear(0);
     ASSERT_TRUE(DRAWINGIMG(r));
     const QImage culled = r.chartBitmap.image().copy();
+    {
+        const ChartOptions kept = r.chartOptions;
+        partOff(r.chartOptions);
+        r.chartBitmap.clear(0);
+        const bool drawn = DRAWINGIMG(r);
+        r.chartOptions = kept;
+        ASSERT_TRUE(drawn);
+        shown = r.chartBitmap.image() != culled;
+    }
     {
         const CullingOff whole;
         r.chartBitmap.clear(0);
@@ -45,6 +68,13 @@ void expectCullingKeepsEveryPixel(TestRecords& r)
             if (culled.pixel(x, y) != drawn.pixel(x, y) && ++differ == 1)
                 first = std::to_string(x) + ", " + std::to_string(y);
     ADD_FAILURE() << differ << " pixels differ from the whole drawing, the first at " << first;
+}
+
+void expectCullingKeepsEveryPixel(TestRecords& r, PartOff partOff)
+{
+    bool shown = false;
+    expectCullingKeepsEveryPixel(r, partOff, shown);
+    EXPECT_TRUE(shown) << "the part under test drew nothing";
 }
 
 // What a chart shows and how it is seen, at the fixture's place and time: longitude 135,
@@ -99,6 +129,8 @@ void drawBothWays(const View& view, std::initializer_list<double> magnifications
     o.magnitudeLimit = view.magnitudeLimit;
     if (view.userProjection)
         view.userProjection(r.userProjection);
+    // The Earth lines, or else the stars and grids, show at one magnification at least.
+    int shown = 0;
     for (const double magnification : magnifications) {
         SCOPED_TRACE(testing::Message() << view.name << ", magnification " << magnification);
         r.chartView.magnification = magnification;
@@ -110,8 +142,11 @@ void drawBothWays(const View& view, std::initializer_list<double> magnifications
         o.zenithGridStep = step(view.zenithStep);
         o.equatorGridStep = step(view.equatorStep);
         o.eclipticGridStep = step(30);
-        expectCullingKeepsEveryPixel(r);
+        bool shows = false;
+        expectCullingKeepsEveryPixel(r, view.earthLineMinutes > 0 ? earthLinesOff : starsAndGridsOff, shows);
+        shown += shows;
     }
+    EXPECT_GT(shown, 0) << view.name << ": the part under test drew nothing";
 }
 
 View changed(View v, const char* name, void (*change)(View&))
@@ -368,7 +403,7 @@ TEST(Culling, StarsBesideHiddenCellsKeepEveryPixel)
         r.set("EDIT10", c.date[3]);
         r.set("EDIT11", c.date[4]);
         r.makeBitmap();
-        expectCullingKeepsEveryPixel(r);
+        expectCullingKeepsEveryPixel(r, starsAndGridsOff);
     }
 }
 
@@ -529,7 +564,12 @@ void drawTrackBothWays(const Place& place, double magnification, std::uint8_t du
         chart.centreOnMoon(aim == Aim::above ? 100 : 0);
     }
     chart.chartOptions.moonLineMode = std::uint8_t(mode);
-    expectCullingKeepsEveryPixel(chart);
+    // Aimed above the Moon, the track may lie wholly beyond the box's edge.
+    bool shown = false;
+    expectCullingKeepsEveryPixel(chart, moonTrackOff, shown);
+    if (aim != Aim::above) {
+        EXPECT_TRUE(shown) << "the track drew nothing";
+    }
 }
 
 const Place tokyo = {"Tokyo", 139.7, 35.7, 0, 2024, 5, 23, 15};
@@ -590,7 +630,7 @@ TEST(Culling, MoonTracksFarInTimeAndSpaceKeepEveryPixel)
         chart.set("EDIT13", t.latitude);
         chart.ui.control("COMBO6").setIndex(t.directionFrame);
         chart.makeBitmap();
-        expectCullingKeepsEveryPixel(chart);
+        expectCullingKeepsEveryPixel(chart, moonTrackOff);
     }
 }
 
