@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -47,12 +46,16 @@ double searchAngle(double t, int j, double s) {
     return (t + d + s - 0.5) * pi;
 }
 
-// One digit of the search at t: j s for the first j of 0..10 whose next grid point lies past the
-// root, tested as 2 u + sin 2 u against the target; 0 when none does.
-double searchDigit(double target, double t, double s) {
+// The search's test of grid point t + (j + 1) s: the target lies below it when it is less than
+// this.
+double searchTest(double t, int j, double s) { return mollweideSide(searchAngle(t, j, s)); }
+
+// A digit of the search at t, from its tests: the first j of 0..10 whose grid point lies past the
+// root, the target under its test; 0 when none does.
+int plainDigit(double target, double t, double s) {
     for (int j = 0; j <= 10; ++j)
-        if (target < mollweideSide(searchAngle(t, j, s)))
-            return j * s;
+        if (target < searchTest(t, j, s))
+            return j;
     return 0;
 }
 
@@ -107,37 +110,24 @@ std::optional<RootBracket> mollweideRoot(double target) {
     return std::nullopt;
 }
 
-// Mollweide auxiliary angle: solves 2 theta + sin 2 theta = target = pi sin phi by an n-digit
-// decimal search on t = theta / pi + 1/2. Each digit is read off the root that Newton's steps
-// bracket, the search's own tests made only where the bracket leaves a test in doubt: the angle
-// is the search's, to the last bit.
-double mollweideTheta(double target, int n) {
-    const std::optional<RootBracket> root = mollweideRoot(target);
-    const double rootT = root ? (root->low + root->high) / 2 / pi + 0.5 : 0;
-    double t = 0, perStep = 1;
-    for (int k = 1; k <= n; ++k) {
-        const double s = searchStep(k);
-        perStep *= 10;
-        if (!root) {
-            t += searchDigit(target, t, s);
-            continue;
-        }
-        // The first grid point past the root, and the one before it below: a grid point clear
-        // of the bracket by more than sideError over the slope tests as the root says.
-        const double guess = std::floor((rootT - t) * perStep);
-        const int j = guess < 0 ? 0 : guess > 10 ? 11 : int(guess);
-        bool sure = j <= 10;
-        if (sure) {
-            const double above = searchAngle(t, j, s);
-            sure = above > root->high && (above - root->high) * slopeFloor(root->high, above) > sideError;
-        }
-        if (sure && j > 0) {
-            const double below = searchAngle(t, j - 1, s);
-            sure = below < root->low && (root->low - below) * slopeFloor(below, root->low) > sideError;
-        }
-        t += sure ? j * s : searchDigit(target, t, s);
+// A digit of the search at t read off the root that Newton's steps bracket (rootT its middle as
+// a t), the search's own tests made only where the bracket leaves a test in doubt. perStep is
+// 1 / s.
+int bracketDigit(double target, const RootBracket& root, double rootT, double t, double s, double perStep) {
+    // The first grid point past the root, and the one before it below: a grid point clear of the
+    // bracket by more than sideError over the slope tests as the root says.
+    const double guess = std::floor((rootT - t) * perStep);
+    const int j = guess < 0 ? 0 : guess > 10 ? 11 : int(guess);
+    bool sure = j <= 10;
+    if (sure) {
+        const double above = searchAngle(t, j, s);
+        sure = above > root.high && (above - root.high) * slopeFloor(root.high, above) > sideError;
     }
-    return (t - 0.5) * pi;
+    if (sure && j > 0) {
+        const double below = searchAngle(t, j - 1, s);
+        sure = below < root.low && (root.low - below) * slopeFloor(below, root.low) > sideError;
+    }
+    return sure ? j : plainDigit(target, t, s);
 }
 
 // The digits of Mollweide's search for a scale: enough for its last step to be about half a pixel.
@@ -147,132 +137,130 @@ int mollweideDigits(double S) {
     return levels >= 1 ? int(std::min(levels, 17.0)) : 1;
 }
 
-// The digit search of up to five digits (scales below 50,000) as a tree of its own tests: each
-// node a place the search comes to, with the eleven values its target is compared with there,
-// each leaf the sine and cosine of the angle it ends on. A node is worked out the first time the
-// search comes to it, exactly as the search works its tests out, so every answer is the search's
-// to the bit; after that a place costs a few comparisons instead of sines and Newton's steps.
-class MollweideSearchTree {
+// The places the search's first five digits come to, each with the eleven tests made there and
+// the cosine and sine of the angle each of its digits ends on: a place is worked out the first
+// time the search comes to it, exactly as the search works its tests out, so every answer is the
+// search's to the bit; after that a place costs a few comparisons instead of sines and Newton's
+// steps. One per thread, kept for its later charts: at most 16,105 places, about 4.4 MB.
+class SearchPlaces {
 public:
-    static constexpr int mostDigits = 5;
+    static constexpr int keptDigits = 5;
 
-    explicit MollweideSearchTree(int digits) : digits_(digits), nodes_(std::size_t(digits)) {
-        std::size_t count = 1;
-        for (int k = 0; k < digits; ++k, count *= 11)
-            nodes_[std::size_t(k)].resize(count);
-    }
-
-    // cos theta and sin theta of the search's angle for the target; true when every target
-    // within `margin` of it is known to end on the same angle.
-    bool angle(double target, double margin, double& cosTheta, double& sinTheta) {
-        // Neighbouring points mostly end where one of the last few did.
-        for (const Ending& e : endings_)
-            if (!(target < e.low) && target < e.high) {
-                cosTheta = e.cosTheta;
-                sinTheta = e.sinTheta;
-                return !(target - margin < e.low) && target + margin < e.high;
-            }
-        // Else they take the first digits of the last path again: the targets that take each of
-        // its digits are known, and the search goes on below the last digit the target shares.
-        int shared = digits_;
-        while (shared > 0 && !(!(target < path_[shared].low) && target < path_[shared].high))
-            --shared;
-        const Step& from = path_[shared];
-        double t = from.t, low = from.low, high = from.high;
-        bool known = shared == 0 || from.low <= from.high;
-        std::size_t at = from.at;
-        Node* node = from.node;
-        int j = from.digit;
-        for (int k = shared + 1; k <= digits_; ++k) {
-            const double s = searchStep(k);
-            node = &nodes_[std::size_t(k - 1)][at];
-            if (!node->made)
-                node->make(t, s, k == digits_);
-            j = 0;
-            if (node->rising) {
-                // The first test the target is under is the count of those it is not under,
-                // and the targets between the two tests about it take the same digit.
-                for (const double test : node->tests)
-                    j += test <= target;
-                if (j > 0)
-                    low = std::max(low, node->tests[j - 1]);
-                if (j <= 10)
-                    high = std::min(high, node->tests[j]);
-            } else {
-                while (j <= 10 && !(target < node->tests[j]))
-                    ++j;
-                known = false;
-            }
-            if (j > 10)
-                j = 0;   // no grid point lies past the root: the digit is 0
-            t += j * s;
-            at = at * 11 + std::size_t(j);
-            // A path whose tests are not known to rise, or a target that none would take, is
-            // not taken again.
-            known = known && low <= target;
-            path_[k] = known ? Step{low, high, t, at, node, j} : Step{};
-        }
-        cosTheta = node->ends[j][0];
-        sinTheta = node->ends[j][1];
-        if (!known)
-            return margin == 0;
-        endings_[nextEnding_] = {low, high, cosTheta, sinTheta};
-        nextEnding_ = (nextEnding_ + 1) % lastEndings;
-        return !(target - margin < low) && target + margin < high;
-    }
-
-private:
-    // A place the search comes to, and at the last digit the cosine and sine of the angle each
-    // of its digits ends on.
-    struct Node {
+    struct Place {
         double tests[11];
         double ends[11][2];
         bool made = false;
         bool rising = false;   // the tests never fall from one to the next
-        void make(double t, double s, bool last) {
-            for (int j = 0; j <= 10; ++j)
-                tests[j] = mollweideSide(searchAngle(t, j, s));
-            rising = std::is_sorted(std::begin(tests), std::end(tests));
-            if (last)
-                for (int j = 0; j <= 10; ++j) {
-                    const double theta = (t + j * s - 0.5) * pi;
-                    ends[j][0] = std::cos(theta);
-                    ends[j][1] = std::sin(theta);
-                }
-            made = true;
-        }
     };
-    // The last path down to a digit: the targets [low, high) that take it, and where it leads.
+
+    // The place of the k-th digit (1-based) reached by the earlier digits' path `at`, t being
+    // where they put the search.
+    const Place& at(int k, std::size_t path, double t, double s) {
+        std::vector<Place>& level = levels_[std::size_t(k - 1)];
+        if (level.empty())
+            level.resize(std::size_t(std::pow(11, k - 1)));
+        Place& place = level[path];
+        if (!place.made) {
+            for (int j = 0; j <= 10; ++j) {
+                place.tests[j] = searchTest(t, j, s);
+                const double theta = (t + j * s - 0.5) * pi;
+                place.ends[j][0] = std::cos(theta);
+                place.ends[j][1] = std::sin(theta);
+            }
+            place.rising = std::is_sorted(std::begin(place.tests), std::end(place.tests));
+            place.made = true;
+        }
+        return place;
+    }
+
+    // The last search's way down the kept digits: after digit k, where it put the search, its
+    // path and the targets [low, high) known to take the same digits so far (none where a place
+    // on the way did not rise). Neighbouring targets mostly share its first digits.
     struct Step {
         double low = HUGE_VAL, high = -HUGE_VAL, t = 0;
-        std::size_t at = 0;
-        Node* node = nullptr;
+        std::size_t path = 0;
+        const Place* place = nullptr;
         int digit = 0;
     };
+    std::array<Step, keptDigits + 1> lastWay{Step{-HUGE_VAL, HUGE_VAL, 0, 0, nullptr, 0}};
 
-    // The targets [low, high) of a path taken lately, and the angle it ends on.
-    struct Ending {
-        double low = HUGE_VAL, high = -HUGE_VAL, cosTheta = 0, sinTheta = 0;
-    };
-    static constexpr int lastEndings = 4;
-
-    int digits_;
-    std::vector<std::vector<Node>> nodes_;   // per digit, the places the search may come to
-    Ending endings_[lastEndings];
-    int nextEnding_ = 0;
-    Step path_[mostDigits + 1] = {{-HUGE_VAL, HUGE_VAL, 0, 0, nullptr, 0}};
+private:
+    std::array<std::vector<Place>, keptDigits> levels_;
 };
 
-// The search tree of a thread for n digits, kept for its later charts: it holds only what the
-// search itself gives. Nothing beyond the digits a tree is made for.
-MollweideSearchTree* mollweideTree(int n) {
-    if (n > MollweideSearchTree::mostDigits)
-        return nullptr;
-    thread_local std::array<std::unique_ptr<MollweideSearchTree>, MollweideSearchTree::mostDigits> trees;
-    auto& tree = trees[std::size_t(n - 1)];
-    if (!tree)
-        tree = std::make_unique<MollweideSearchTree>(n);
-    return tree.get();
+SearchPlaces& searchPlaces() {
+    thread_local SearchPlaces places;
+    return places;
+}
+
+// Mollweide's auxiliary angle: solves 2 theta + sin 2 theta = target = pi sin(latitude) by an
+// n-digit decimal search on t = theta / pi + 1/2, the k-th digit the first j of 0..10 whose grid
+// point t + (j + 1) 10^-k tests above the target (0 when none does). The first five digits are
+// taken from the places kept, the later ones read off Newton's bracket of the root. Gives cos
+// theta and sin theta; true when every target within `margin` of this one is known to end on the
+// same angle, which only the kept places can tell.
+bool mollweideSearch(double target, int n, double margin, double& cosTheta, double& sinTheta) {
+    SearchPlaces& places = searchPlaces();
+    // Take up the last search's way below the last kept digit this target is known to share.
+    int shared = std::min(n, SearchPlaces::keptDigits);
+    while (shared > 0 && !(!(target < places.lastWay[shared].low) && target < places.lastWay[shared].high))
+        --shared;
+    const SearchPlaces::Step& from = places.lastWay[std::size_t(shared)];
+    double t = from.t, perStep = 1, low = from.low, high = from.high;
+    for (int k = 1; k <= shared; ++k)
+        perStep *= 10;
+    bool known = true;
+    std::size_t path = from.path;
+    const SearchPlaces::Place* last = from.place;
+    std::optional<RootBracket> root;
+    double rootT = 0;
+    int j = from.digit;
+    for (int k = shared + 1; k <= n; ++k) {
+        const double s = searchStep(k);
+        perStep *= 10;
+        if (k <= SearchPlaces::keptDigits) {
+            const SearchPlaces::Place& place = places.at(k, path, t, s);
+            j = 0;
+            if (place.rising) {
+                // The first test the target is under is the count of those it is not under, and
+                // the targets between the two tests about it take the same digit.
+                for (const double test : place.tests)
+                    j += test <= target;
+                if (j > 0)
+                    low = std::max(low, place.tests[j - 1]);
+                if (j <= 10)
+                    high = std::min(high, place.tests[j]);
+            } else {
+                while (j <= 10 && !(target < place.tests[j]))
+                    ++j;
+                known = false;
+            }
+            if (j > 10)
+                j = 0;
+            path = path * 11 + std::size_t(j);
+            last = &place;
+            places.lastWay[std::size_t(k)] = known ? SearchPlaces::Step{low, high, t + j * s, path, last, j}
+                                                   : SearchPlaces::Step{};
+        } else {
+            if (k == SearchPlaces::keptDigits + 1) {
+                root = mollweideRoot(target);
+                rootT = root ? (root->low + root->high) / 2 / pi + 0.5 : 0;
+            }
+            j = root ? bracketDigit(target, *root, rootT, t, s, perStep) : plainDigit(target, t, s);
+            last = nullptr;
+            known = false;
+        }
+        t += j * s;
+    }
+    if (last) {
+        cosTheta = last->ends[j][0];
+        sinTheta = last->ends[j][1];
+    } else {
+        const double theta = (t - 0.5) * pi;
+        cosTheta = std::cos(theta);
+        sinTheta = std::sin(theta);
+    }
+    return known && !(target - margin < low) && target + margin < high;
 }
 
 // The digits of the search at scale S, remembered for the last scale asked.
@@ -289,14 +277,7 @@ int mollweideDigitsAt(double S) {
 // cos theta and sin theta of Mollweide's auxiliary angle for the target pi sin(latitude) at scale
 // S, as the digit search gives them.
 void mollweideAngle(double target, double S, double& cosTheta, double& sinTheta) {
-    const int n = mollweideDigitsAt(S);
-    if (MollweideSearchTree* tree = mollweideTree(n)) {
-        tree->angle(target, 0, cosTheta, sinTheta);
-        return;
-    }
-    const double theta = mollweideTheta(target, n);
-    cosTheta = std::cos(theta);
-    sinTheta = std::sin(theta);
+    mollweideSearch(target, mollweideDigitsAt(S), 0, cosTheta, sinTheta);
 }
 
 // The growing coordinate of the Mercator (or Miller) projection; +-12000 at and near the poles,
@@ -463,11 +444,11 @@ void mollweideProjection(double x, double y, double z, const ProjectionSetup& se
     // x over the length, within 3E-15 of pi sin(latitude) once times pi. Where every target that
     // near ends on one angle of the search that is the angle, the latitude left unworked.
     const double r = std::sqrt(z * z + y * y + x * x);
-    MollweideSearchTree* tree = mollweideTree(mollweideDigitsAt(S));
-    if (tree && (z != 0 || y != 0) && r > 0 && std::isfinite(r)) {
+    const int n = mollweideDigitsAt(S);
+    if (n <= SearchPlaces::keptDigits && (z != 0 || y != 0) && r > 0 && std::isfinite(r)) {
         lon = zenithLongitude(z, y);
         sine = x / r;
-        if (tree->angle(pi * sine, 1E-14, cosTheta, sinTheta)) {
+        if (mollweideSearch(pi * sine, n, 1E-14, cosTheta, sinTheta)) {
             X = cosTheta * lon / pi * S;
             Y = sinTheta / 2 * S;
             return;

@@ -61,12 +61,12 @@ double userProjectionEdgeValue(const ProjectionSetup& setup);
 // Off-chart directions give 16000 in both; the poles of the Mercator, Miller and transverse
 // Mercator projections give +-12000 in one coordinate and the ordinary value in the other.
 //
-// It caches: Mollweide's projection (kind 7) at chart scales under 50,000 keeps, per thread, the
-// tests of its auxiliary angle's digit search (up to five digits) as a tree made on the first
-// call at each number of digits and kept for the thread's life: about 4.4 MB at five digits, a
-// tenth of that at four. The tree holds only what the search itself works out, so every answer
-// is the one an uncached search gives, to the bit, and calls on other threads never meet it.
-// Every other kind and scale keeps nothing and allocates nothing.
+// It caches: Mollweide's projection (kind 7) keeps, per thread, the tests of its auxiliary
+// angle's digit search at the places the search's first five digits come to, each made on the
+// first call that comes to it and kept for the thread's life: at most 16,105 places, about
+// 4.4 MB, and the way the last search went. They hold only what the search itself works out, so
+// every answer is the one an uncached search gives, to the bit, and calls on other threads never
+// meet them. Every other kind keeps nothing and allocates nothing.
 void DISPXY(double x, double y, double z, ProjectionKind prj, double& X, double& Y,
             const ProjectionSetup& setup);
 
