@@ -956,6 +956,47 @@ bool Projection::onFrontHemisphere(double X, double Y, double size) const {
     }
 }
 
+Projection::Rim Projection::rim() const {
+    using Shape = Rim::Shape;
+    const double S = scale();
+    Rim r;
+    switch (kind_) {
+    case 1: r = {Shape::oval, S, 1, 1.7f}; break;
+    case 2: r = {Shape::oval, S / std::sqrt(2.0), 1, 1.7f}; break;
+    case 7: r = {Shape::oval, S, 0.5f, 1.3f}; break;
+    case 8: r = {Shape::oval, S / 2, 1, 1.6f, false}; break;
+    case 13: r = {Shape::oval, S / hammerX, 0.5f, 1.4f}; break;
+    case 15: r = {Shape::oval, S, 0.5f, 1.3f}; break;
+    case 9: r = {Shape::sinusoid, S, 1, 1.6f}; break;
+    case 4: r = {Shape::sides, S}; break;
+    case 5: r = {Shape::ends, S}; break;
+    case 11: r = {Shape::sides, S, 1, 0, true, S / 2, 1.25f}; break;
+    case 12: r = {Shape::sides, S, 1, 0, true, double(0.7332f) * S, 1.25f}; break;
+    case 14: r = {Shape::sides, S, 1, 0, true, S / pi, 1.8f}; break;
+    default: break;
+    }
+    return r;
+}
+
+Projection::HemisphereRim Projection::hemisphereRim() const {
+    switch (kind_) {
+    case 1: case 2: case 3: case 7: case 8: return HemisphereRim::circle;
+    case 4: case 11: case 12: case 14: return HemisphereRim::sides;
+    case 9: case 13: case 15: return HemisphereRim::traced;
+    default: return HemisphereRim::none;
+    }
+}
+
+Projection::AxisReach Projection::axisReach() const {
+    switch (kind_) {
+    case 5: return {90, 180};
+    case 8: return {90, 90};
+    case 10: return {setup_->domainDegrees, setup_->domainDegrees};
+    case 4: case 7: case 9: case 11: case 12: case 13: case 14: case 15: return {180, 90};
+    default: return {180, 180};
+    }
+}
+
 bool Projection::heldImage(double X, double Y) {
     const auto held = [](double c) { return std::fabs(c) == offChartValue || std::fabs(c) == poleImageValue; };
     return held(X) || held(Y);

@@ -194,6 +194,40 @@ public:
     // whole and the ovals, the sinusoidal projection's own outline, and anywhere for the others.
     bool onFrontHemisphere(double X, double Y, double size) const;
 
+    // The rim of the image of the whole sphere as the chart's outline draws it, at the chart scale.
+    struct Rim {
+        enum class Shape {
+            none,      // no rim, or none drawn (stereographic, gnomonic, the user's)
+            oval,      // the ellipse about the centre `size` wide each way, `aspect` times that high
+            sides,     // the lines X = +-size, where the longitude wraps (cylindrical)
+            ends,      // the lines Y = +-size (transverse Mercator)
+            sinusoid,  // X = +-size cos(pi Y / size) (sinusoidal)
+        };
+        Shape shape = Shape::none;
+        double size = 0;
+        float aspect = 1;
+        // Drawn only below this magnification, and only where the whole sphere is drawn; the sides
+        // and ends only where the box reaches them.
+        float below = 0;
+        bool wholeSphere = true;
+        // The cylindrical kinds' poles: the lines Y = +-poles, drawn below `polesBelow`.
+        double poles = 0;
+        float polesBelow = 0;
+    };
+    Rim rim() const;
+    // The rim of the front hemisphere's image in a box of the Dual-Box layout of width `size`:
+    // the circle of that diameter, the lines X = +-S / 2 of the cylindrical kinds, or the image of
+    // the chart's z = 0 traced (the ovals other than Mollweide's); none for the others.
+    enum class HemisphereRim { none, circle, sides, traced };
+    HemisphereRim hemisphereRim() const;
+    // How far the image's own coordinates run from the centre along the chart's horizontal and
+    // vertical axes, in degrees: to a pole or the rim (90) where one lies on that axis, to the
+    // edge of the domain in the user projection, half round (180) elsewhere.
+    struct AxisReach {
+        double horizontal, vertical;
+    };
+    AxisReach axisReach() const;
+
     // The Jacobian of the image at chart direction v (of any length), from the projection's own
     // formulas with its auxiliary angles solved exactly; undefined within 1E-5 rad of a tear.
     LocalScales localScales(const DirectionVector& v) const;

@@ -221,25 +221,24 @@ void drawOutline(ProgramRecords& records, const BoxCentres& boxes)
         bitmap.drawLine(float(left), float(cy - y), float(right), float(cy - y), colour);
         bitmap.drawLine(float(left), float(cy + y), float(right), float(cy + y), colour);
     };
-    const int kind = options.projectionKind;
+    const Projection projection(options.projectionKind, records.userProjection);
 
     if (view.dualBox == 1) {
-        switch (kind) {
-        case 1: case 2: case 3: case 7: case 8:
+        switch (projection.hemisphereRim()) {
+        case Projection::HemisphereRim::circle:
             inEachBox(records, boxes, [&](BitmapArea& bitmap, double cx, double cy) {
                 bitmap.drawCircle(float(cx), float(cy), float(W / 2), colour);
             });
             break;
-        case 4: case 11: case 12: case 14:
+        case Projection::HemisphereRim::sides:
             inEachBox(records, boxes, [&](BitmapArea& bitmap, double cx, double cy) {
                 vertical(bitmap, cx, S / 2, cy - B - mL, cy + B + mB);
             });
             break;
-        case 9: case 13: case 15:
+        case Projection::HemisphereRim::traced:
             stepCurve(records.ui, 0, float(pi / 2), float(2.5 / S), [&](float t) {
                 double X, Y;
-                DISPXY(std::sin(double(t)), std::cos(double(t)), 0, options.projectionKind, X, Y,
-                       records.userProjection);
+                projection.forward({std::sin(double(t)), std::cos(double(t)), 0}, X, Y);
                 inEachBox(records, boxes, [&](BitmapArea& bitmap, double cx, double cy) {
                     for (double sx : {1.0, -1.0})
                         for (double sy : {1.0, -1.0})
@@ -247,7 +246,7 @@ void drawOutline(ProgramRecords& records, const BoxCentres& boxes)
                 });
             });
             break;
-        default:
+        case Projection::HemisphereRim::none:
             break;
         }
         return;
@@ -256,48 +255,29 @@ void drawOutline(ProgramRecords& records, const BoxCentres& boxes)
     const double cx = boxes.x1, cy = boxes.y;
     BitmapArea bitmap = boxCanvas(records, 0);
     const bool wholeSphere = options.underHorizonDepth > 1 || view.chartMode == mapChartMode;
-    switch (kind) {
-    case 1:
-        if (mag < double(1.7f) && wholeSphere) fullOrClippedCircle(records, cx, cy, S, 1);
+    const Projection::Rim rim = projection.rim();
+    const bool seen = mag < double(rim.below) && (wholeSphere || !rim.wholeSphere);
+    switch (rim.shape) {
+    case Projection::Rim::Shape::oval:
+        if (seen) fullOrClippedCircle(records, cx, cy, rim.size, rim.aspect);
         break;
-    case 2:
-        if (mag < double(1.7f) && wholeSphere) fullOrClippedCircle(records, cx, cy, S / std::sqrt(2.0), 1);
-        break;
-    case 4:
-        if (B + mR > S) vertical(bitmap, cx, S, cy - S, cy + S);
-        break;
-    case 5:
-        if (B + mB > S) horizontal(bitmap, cy, S, cx - S, cx + S);
-        break;
-    case 7:
-        if (mag < double(1.3f) && wholeSphere) fullOrClippedCircle(records, cx, cy, S, 0.5f);
-        break;
-    case 8:
-        if (mag < double(1.6f)) fullOrClippedCircle(records, cx, cy, S / 2, 1);
-        break;
-    case 9:
-        if (mag < double(1.6f) && wholeSphere)
-            stepCurve(records.ui, float(-pi / 2), float(pi / 2), float(1 / S), [&](float t) {
-                const double x = S * std::cos(double(t)), y = cy - double(t) * S / pi;
+    case Projection::Rim::Shape::sinusoid:
+        if (seen)
+            stepCurve(records.ui, float(-pi / 2), float(pi / 2), float(1 / rim.size), [&](float t) {
+                const double x = rim.size * std::cos(double(t)), y = cy - double(t) * rim.size / pi;
                 bitmap.plotDot(float(cx - x), float(y), colour);
                 if (W / 2 + mR > x)
                     bitmap.plotDot(float(cx + x), float(y), colour);
             });
         break;
-    case 11: case 12: case 14: {
-        const float limit = kind == 11 ? 1.25f : kind == 12 ? 1.25f : 1.8f;
-        const double y = kind == 11 ? S / 2 : kind == 12 ? double(0.7332f) * S : S / pi;
-        if (mag < double(limit)) horizontal(bitmap, cy, y, cx - B - mL, cx + B + mR);
-        if (B + mR > S) vertical(bitmap, cx, S, cy - S, cy + S);
+    case Projection::Rim::Shape::sides:
+        if (rim.poles > 0 && mag < double(rim.polesBelow)) horizontal(bitmap, cy, rim.poles, cx - B - mL, cx + B + mR);
+        if (B + mR > rim.size) vertical(bitmap, cx, rim.size, cy - rim.size, cy + rim.size);
         break;
-    }
-    case 13:
-        if (mag < double(1.4f) && wholeSphere) fullOrClippedCircle(records, cx, cy, S / 1.0823922, 0.5f);
+    case Projection::Rim::Shape::ends:
+        if (B + mB > rim.size) horizontal(bitmap, cy, rim.size, cx - rim.size, cx + rim.size);
         break;
-    case 15:
-        if (mag < double(1.3f) && wholeSphere) fullOrClippedCircle(records, cx, cy, S, 0.5f);
-        break;
-    default:   // stereographic, gnomonic and the user projection have no outline
+    case Projection::Rim::Shape::none:
         break;
     }
 }
@@ -309,7 +289,6 @@ void drawCenterCoordinates(ProgramRecords& records, const BoxCentres& boxes)
     if (mode < 1 || !(S > 0))
         return;
     const ChartView& view = records.chartView;
-    const int kind = records.chartOptions.projectionKind;
     const float W = view.imageSize;
     const float B = records.drawn.geometry.boxHalfWidth;
     const int colour = scaleColour(records);
@@ -324,14 +303,9 @@ void drawCenterCoordinates(ProgramRecords& records, const BoxCentres& boxes)
     StepPump pump(records.ui);
 
     const float g = SCALEDIV(S);
-    float Lx, Ly;
-    switch (kind) {
-    case 5: Lx = 5400 - g; Ly = 10800 - g; break;
-    case 8: Lx = Ly = 5400 - g; break;
-    case 10: Lx = Ly = float(setup.domainDegrees * 60) - g; break;
-    case 4: case 7: case 9: case 11: case 12: case 13: case 14: case 15: Lx = 10800 - g; Ly = 5400 - g; break;
-    default: Lx = Ly = 10800 - g; break;
-    }
+    // The axes' scale runs as far as the image's own coordinates, a step short.
+    const Projection::AxisReach reach = Projection(records.chartOptions.projectionKind, setup).axisReach();
+    float Lx = float(reach.horizontal * 60) - g, Ly = float(reach.vertical * 60) - g;
     const float T = std::round(5 * std::sqrt(W / 1000));
     const float top = records.chartLayout.marginTop;
     const float start = mode > 1 ? 5400 : 0;
