@@ -6,13 +6,44 @@
 
 namespace nivora {
 
+namespace {
+
+double earthOrbitEccentricity(double t) {
+    const double t2 = t * t;
+    return 0.016709114 - double(4.2052E-5f) * t - double(1.26E-7f) * t2;
+}
+
+// The Earth's speed over light's at its mean distance; not a number where |e| >= 1.
+double aberrationScale(double e) {
+    return std::sqrt(1.47662502 / astronomicalUnit / (1 - e * e) / double(1.000001f));
+}
+
+} // namespace
+
 void ABERRATION(DayNumber d, double lsun, double& vx, double& vy) {
     const double t = JulianCenturies(d), t2 = t * t;
-    const double e = 0.016709114 - double(4.2052E-5f) * t - double(1.26E-7f) * t2;
+    const double e = earthOrbitEccentricity(t);
     const double p = (double(102.9373f) + double(1.719597f) * t + double(0.0005f) * t2) / degreesPerRadian;
-    const double k = std::sqrt(1.47662502 / astronomicalUnit / (1 - e * e) / double(1.000001f));
+    const double k = aberrationScale(e);
     vx = (std::sin(lsun) - e * std::sin(p)) * k;
     vy = -(std::cos(lsun) - e * std::cos(p)) * k;
+}
+
+bool annualAberrationDefined(DayNumber d) {
+    return std::isfinite(aberrationScale(earthOrbitEccentricity(JulianCenturies(d))));
+}
+
+YearRange annualAberrationYears() {
+    // e > -1 between the roots of a t^2 + b t - (1 + c) (e never reaches +1). A Gregorian year
+    // is 0.99998 of a Julian one, and Delta-T moves dynamical time up to 32 t^2 seconds on.
+    const double a = double(1.26E-7f), b = double(4.2052E-5f), c = 0.016709114;
+    const double root = std::sqrt(b * b + 4 * a * (1 + c));
+    const auto year = [](double t) {
+        const double deltaTYears = 32 * t * t / 86400 / 365.2425;
+        return 2000 + 100 * t * 365.25 / 365.2425 - deltaTYears;
+    };
+    const double first = year((-b - root) / (2 * a)), last = year((-b + root) / (2 * a));
+    return {long(std::ceil(first)) + 1, long(std::floor(last)) - 1};
 }
 
 void INVABER(const DirectionVector& u, const DirectionVector& v, DirectionVector& w) {

@@ -10,6 +10,20 @@ namespace nivora {
 // number. z is 0; callers add the vector to unit directions and renormalise.
 void ABERRATION(DayNumber d, double lsun, double& vx, double& vy);
 
+// Whether ABERRATION has a value at a dynamical-time day number. Its eccentricity of the Earth's
+// orbit falls below -1 far from J2000, from about the years -299200 and 269800
+// (annualAberrationYears), and the orbit is then no ellipse: the velocity is not a number.
+bool annualAberrationDefined(DayNumber d);
+
+// The whole Gregorian years in which annualAberrationDefined holds on every day, with universal
+// time turned into dynamical time by the Delta-T parabola (a year short of the edges, whose day
+// depends on the date): what a refusal tells the user.
+struct YearRange {
+    long first = 0;
+    long last = 0;
+};
+YearRange annualAberrationYears();
+
 // The true unit direction w of an apparent unit direction u, v being the aberration velocity in
 // the same frame: the w with w + v parallel to u. Without a real solution w = u.
 void INVABER(const DirectionVector& u, const DirectionVector& v, DirectionVector& w);

@@ -7,6 +7,7 @@
 #include "astro/precession.h"
 #include "astro/seriescache.h"
 #include "options/observation_input.h"
+#include "render/drawing_fields.h"
 #include "render/orientation.h"
 
 namespace nivora {
@@ -54,8 +55,10 @@ SkyFrameTimes setUpSearchSky(SkyFrames& sky, std::uint8_t& displayFrameIndex,
 
 bool SEARCHCNST(ChartWindowRecords& p)
 {
-    if (const std::string fault = ObservationInput(p.ui).skyFramesFault(p.chartView.chartMode == skyChartMode);
-        !fault.empty()) {
+    std::string fault = ObservationInput(p.ui).skyFramesFault(p.chartView.chartMode == skyChartMode);
+    if (fault.empty())
+        fault = yearFieldFault(p);
+    if (!fault.empty()) {
         p.ui.alert(fault);
         return false;
     }

@@ -1,10 +1,13 @@
 #include "render/drawing_fields.h"
 
+#include "astro/corrections.h"
 #include "options/observation_input.h"
 #include "render/added_star.h"
 #include "render/orbit_elements_form.h"
 #include "render/program_records.h"
+#include "render/skyframes.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace nivora {
@@ -99,6 +102,24 @@ std::string overlaySearchFieldFault(const Ui& ui, int row)
     return overlayFault(ui, fields);
 }
 
+std::string yearFieldFault(const ProgramRecords& records)
+{
+    // The year, not the data files, is at fault: every place of such a chart is aberrated.
+    const ObservationInput input(records.ui);
+    const bool starMap = records.chartView.chartMode == mapChartMode && records.chartView.earthMap != 1;
+    const int displayFrame = std::clamp(input.displayFrame(), 0, 7);
+    const int directionFrame = std::clamp(input.directionFrame(), 0, 8);
+    const bool aberrated = records.chartView.chartMode == skyChartMode ||
+                           (starMap && (displayFrame % 4 == 0 || directionFrame % 4 == 1));
+    if (!aberrated || annualAberrationDefined(typedDayNumbers(input, records.tables).tt))
+        return {};
+    const YearRange years = annualAberrationYears();
+    std::string typed = input.text("EDIT8");
+    typed.erase(0, typed.find_first_not_of(' '));
+    return "Year must be a number from " + std::to_string(years.first) + " to " + std::to_string(years.last) +
+           " at this date: in " + typed + " the Earth's orbit is no ellipse and gives no aberration of light.";
+}
+
 std::string drawingFieldFault(ProgramRecords& records)
 {
     Ui& ui = records.ui;
@@ -106,6 +127,8 @@ std::string drawingFieldFault(ProgramRecords& records)
     const bool skyChart = records.chartView.chartMode == skyChartMode;
     const ObservationInput input(ui);
     std::string fault = input.skyFramesFault(skyChart);
+    if (fault.empty())
+        fault = yearFieldFault(records);
     if (fault.empty())
         fault = input.viewFault();
     if (fault.empty() && skyChart && options.earthGridMinutes > 0)

@@ -18,6 +18,12 @@ struct ProgramRecords;
 // number stays taken: only the text beyond its precision is refused.
 std::string drawingFieldFault(ProgramRecords& records);
 
+// The year, as an "ALERT" text naming it and the years that draw, when the chart the records would
+// draw gives its places the annual aberration (the sky chart; a star map in an apparent frame or
+// centred by an apparent direction) and at the typed date the Earth's orbit gives none
+// (annualAberrationDefined); empty otherwise.
+std::string yearFieldFault(const ProgramRecords& records);
+
 class Ui;
 
 // The same for the number fields of "DRAW using Data File" that its drawing reads with the form's

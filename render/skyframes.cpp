@@ -40,6 +40,22 @@ double typedDateDayNumber(float year, int monthIndex, float day)
     return d0;
 }
 
+TypedDayNumbers typedDayNumbers(const ObservationInput& input, const StartupTables& tables)
+{
+    const double zoneHours = input.zoneHours();
+    const double zoneMinutes = input.zoneMinutes();
+    const float year = input.year();
+    const int month = input.monthIndex();
+    const float day = input.day();
+    const double hour = input.hour();
+    const double minute = input.minute();
+    TypedDayNumbers n;
+    n.dayFraction = ((hour + minute / 60) - zoneHours - zoneMinutes / 60) / 24;
+    n.ut = typedDateDayNumber(year, month, day) + n.dayFraction;
+    n.tt = ET2UTC(tables, n.ut);
+    return n;
+}
+
 SkyFrameTimes setUpSkyFrames(SkyFrames& sky, const ObservationInput& input, std::uint8_t chartMode,
                              const StartupTables& tables, const std::filesystem::path& nutationFile,
                              PlacePrecision precision)
@@ -51,20 +67,13 @@ SkyFrameTimes setUpSkyFrames(SkyFrames& sky, const ObservationInput& input, std:
     const bool skyChart = chartMode == skyChartMode;
     sky.observerLongitude = held(input.longitude() / degreesPerRadian);
     sky.observerLatitude = held(input.latitude() / degreesPerRadian);
-    const double zoneHours = input.zoneHours();
-    const double zoneMinutes = input.zoneMinutes();
-    const float year = input.year();
-    const int month = input.monthIndex();
-    const float day = input.day();
-    const double hour = input.hour();
-    const double minute = input.minute();
+    // Time.
+    const TypedDayNumbers typed = typedDayNumbers(input, tables);
     const double h = skyChart ? input.altitudeMetres() / 1000.0 : 0.0;
     const double shift = skyChart ? 0.0 : input.azimuthShift() / degreesPerRadian;
-
-    // Time.
-    const double f = ((hour + minute / 60) - zoneHours - zoneMinutes / 60) / 24;
-    const DayNumber d = typedDateDayNumber(year, month, day) + f;
-    const DayNumber t = ET2UTC(tables, d);
+    const DayNumber d = typed.ut;
+    const double f = typed.dayFraction;
+    const DayNumber t = typed.tt;
     times.dayNumberUT = d;
     times.dayFraction = f;
     times.dayNumberTT = t;

@@ -88,6 +88,14 @@ struct SkyFrameTimes {
 // Day number at 0h of a typed date (month index 0..11), leap day included: 2000 January 1 gives 1.
 double typedDateDayNumber(float year, int monthIndex, float day);
 
+// The universal- and dynamical-time day numbers of the main window's date, time and zone.
+struct TypedDayNumbers {
+    DayNumber ut = 0;
+    double dayFraction = 0;
+    DayNumber tt = 0;
+};
+TypedDayNumbers typedDayNumbers(const ObservationInput& input, const StartupTables& tables);
+
 // How the place and its results are held: the drawing keeps doubles; the keyword searches keep
 // the longitude, the latitude, the sidereal time and the diurnal aberration in single precision.
 enum class PlacePrecision { Double, Single };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "astro/constants.h"
+#include "astro/timescales.h"
 
 using namespace nivora;
 
@@ -54,6 +55,41 @@ TEST(ABERRATION, AgreesWithErfaEarthVelocity) {
         ABERRATION(d, lsun, vx, vy);
         EXPECT_NEAR(vx, velocity[0] / lightSpeedAuPerDay, 6e-8);
         EXPECT_NEAR(vy, velocity[1] / lightSpeedAuPerDay, 6e-8);
+    }
+}
+
+// The velocity has a value exactly where annualAberrationDefined says so, and the years it names
+// hold it on their first and last days in dynamical time; a year beyond them does not.
+TEST(ABERRATION, DefinedWhileTheEarthOrbitIsAnEllipse) {
+    const YearRange years = annualAberrationYears();
+    EXPECT_GT(years.first, -300000);
+    EXPECT_LT(years.first, -299000);
+    EXPECT_GT(years.last, 269000);
+    EXPECT_LT(years.last, 270000);
+    const StartupTables parabola; // no measured rows: Delta-T from the parabola
+    struct Case {
+        long year;
+        int month, day;
+        bool defined;
+    };
+    const Case cases[] = {
+        {2000, 0, 1, true},
+        {-99999, 0, 1, true},
+        {100000, 11, 31, true},
+        {years.first, 0, 1, true},
+        {years.last, 11, 31, true},
+        {years.first - 2, 0, 1, false},
+        {years.last + 2, 11, 31, false},
+        {-16777216, 0, 1, false},
+        {16777216, 11, 31, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.year);
+        const DayNumber d = ET2UTC(parabola, dayNumberOfDate(int(c.year), c.month, c.day));
+        EXPECT_EQ(annualAberrationDefined(d), c.defined);
+        double vx, vy;
+        ABERRATION(d, 0.7, vx, vy);
+        EXPECT_EQ(std::isfinite(vx) && std::isfinite(vy), c.defined);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "astro/corrections.h"
 #include "chartwin/chartwin_forms.h"
 #include "platform/dialogs.h"
 #include "platform/tests/short_memory.h"
@@ -232,11 +233,15 @@ TEST_F(ChartWindow, DrawRefusesAFieldItCannotDraw) {
     }
 }
 
-// The date fields hold whole numbers up to 2^24 in single precision: every such date draws.
+// The date fields hold whole numbers up to 2^24 in single precision: every such date draws, the
+// years as far out in a star map drawn in a frame without aberration.
 TEST_F(ChartWindow, DrawTakesADateAtTheEdgesOfItsFields) {
     for (const char* edit : {"EDIT8", "EDIT9", "EDIT10", "EDIT11"}) {
         for (const char* text : {"16777216", "-16777216"}) {
             SCOPED_TRACE(testing::Message() << edit << " " << text);
+            const bool year = std::string(edit) == "EDIT8";
+            view().chartMode = year ? mapChartMode : skyChartMode;
+            ui().control("COMBO5").setIndex(year ? 2 : 0);
             ui().control(edit).setText(text);
             draw("100");
             EXPECT_TRUE(alerts().empty());
@@ -244,6 +249,58 @@ TEST_F(ChartWindow, DrawTakesADateAtTheEdgesOfItsFields) {
             p_->drawn.chartDrawn = false;
             ui().control(edit).setText("1");
         }
+    }
+}
+
+// The annual aberration that the sky chart gives every place has a value only while the Earth's
+// orbit is an ellipse: beyond, the year is refused by name, before anything is drawn, and not a
+// data file. A star map in a frame without aberration draws those years; in an apparent frame,
+// or centred by an apparent direction, it does not.
+TEST_F(ChartWindow, DrawRefusesAYearWhoseEarthOrbitGivesNoAberration) {
+    const YearRange years = annualAberrationYears();
+    const std::string refusal = "Year must be a number from " + std::to_string(years.first) + " to " +
+                                std::to_string(years.last) + " at this date: in ";
+    const std::string tail = " the Earth's orbit is no ellipse and gives no aberration of light.";
+    struct Case {
+        long year;
+        int month;   // 0 January, 11 December
+        std::uint8_t mode;
+        int displayFrame, directionFrame;
+        bool drawn;
+    };
+    const long first = years.first, last = years.last;
+    const Case cases[] = {
+        {100000, 0, skyChartMode, 0, 0, true},
+        {-99999, 0, skyChartMode, 0, 0, true},
+        {first, 0, skyChartMode, 0, 0, true},
+        {last, 11, skyChartMode, 0, 0, true},
+        {first - 30, 0, skyChartMode, 0, 0, false},
+        {last + 30, 11, skyChartMode, 0, 0, false},
+        {999999, 0, skyChartMode, 0, 0, false},
+        {-16777216, 0, skyChartMode, 0, 0, false},
+        {16777216, 0, skyChartMode, 0, 0, false},
+        {16777216, 0, mapChartMode, 2, 0, true},
+        {-16777216, 0, mapChartMode, 7, 3, true},
+        {16777216, 0, mapChartMode, 0, 0, false},
+        {16777216, 0, mapChartMode, 4, 0, false},
+        {16777216, 0, mapChartMode, 2, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.year << " month " << c.month << " mode " << int(c.mode) << " frames "
+                                        << c.displayFrame << "/" << c.directionFrame);
+        view().chartMode = c.mode;
+        ui().control("COMBO5").setIndex(c.displayFrame);
+        ui().control("COMBO6").setIndex(c.directionFrame);
+        ui().control("COMBO1").setIndex(c.month);
+        ui().control("EDIT8").setText(std::to_string(c.year));
+        p_->drawn.chartDrawn = false;
+        dialogs_->calls.clear();
+        draw("100");
+        EXPECT_EQ(p_->drawn.chartDrawn, c.drawn);
+        if (c.drawn)
+            EXPECT_TRUE(alerts().empty());
+        else
+            EXPECT_EQ(alerts(), std::vector<std::string>{refusal + std::to_string(c.year) + tail});
     }
 }
 

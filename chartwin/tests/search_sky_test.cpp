@@ -1,4 +1,5 @@
 #include "chartwin/search_sky.h"
+#include "render/drawing_fields.h"
 
 #include <cmath>
 
@@ -172,6 +173,16 @@ TEST_F(SearchSky, APlaceOrDateFieldItCannotComputeStopsTheSearchNamingTheField) 
         EXPECT_FALSE(ui().form("FORM6").visible());
         set(c.edit, kept);
     }
+    // A year whose aberration has no value, refused as DRAW refuses it.
+    const std::string kept = ui().control("EDIT8").text();
+    set("EDIT8", "999999");
+    dialogs_->calls.clear();
+    ui().userClick("BUTTON73");
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0], yearFieldFault(*p_));
+    EXPECT_NE(alerts()[0].find("in 999999 the Earth's orbit is no ellipse"), std::string::npos);
+    EXPECT_FALSE(ui().form("FORM6").visible());
+    set("EDIT8", kept);
 }
 
 } // namespace
