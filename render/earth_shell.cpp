@@ -1,5 +1,6 @@
 #include "render/earth_shell.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "astro/constants.h"
@@ -10,7 +11,9 @@ namespace nivora {
 Parallel parallelAt(double latitudeMinutes)
 {
     const double ar = latitudeMinutes / degreesPerRadian / 60;
-    const double sa = std::sin(ar), ca = std::cos(ar);
+    // A pole's parallel is one point: its segments have no length, whatever the rounding of the
+    // cosine would make of them close up.
+    const double sa = std::sin(ar), ca = std::fabs(latitudeMinutes) == 5400 ? 0 : std::cos(ar);
     return Parallel{sa, ca, earthRadius / std::sqrt(1 - earthEccentricitySquared * sa * sa)};
 }
 
@@ -96,12 +99,28 @@ bool EarthShell::outOfSight(const DirectionVector& w) const
     return (s_.shellBelow && r > s_.horizonDistanceKm) || (!s_.shellBelow && w[2] / r < horizonLimit_);
 }
 
+bool EarthShell::outOfSightWithin(const DirectionVector& w, double radius) const
+{
+    const double r = length(w);
+    if (s_.shellBelow)
+        return r - radius > s_.horizonDistanceKm * (1 + 1E-12) + roundingKm_;
+    // From under the shell: the points' directions lie within asin(radius / r) of w's.
+    if (!(radius < r))
+        return false;
+    const double highest = std::asin(std::clamp(w[2] / r, -1.0, 1.0)) + std::asin(radius / r) * (1 + 1E-9) + 1E-12;
+    return highest < pi / 2 && std::sin(highest) + 1E-12 < horizonLimit_;
+}
+
 double EarthShell::spanRadiusKm(const Span& s) const
 {
     // Within `speed` km per radian of latitude and longitude from the centre: the radii of
-    // curvature of the ellipsoid stay below earthRadius / sqrt(1 - e2).
+    // curvature of the ellipsoid stay below earthRadius / sqrt(1 - e2). Along a parallel that
+    // shrinks with the cosine of the latitude: toward a pole the parallels close up to a point.
     const double speed = earthRadius / std::sqrt(1 - earthEccentricitySquared) * 1.001 + std::fabs(s_.shellHeightKm);
-    return speed * ((s.a1 - s.a0) + (s.b1 - s.b0)) / 2 / 60 / degreesPerRadian * (1 + 1E-9) + 2 * roundingKm_;
+    const auto cosine = [](double minutes) { return std::fabs(std::cos(minutes / degreesPerRadian / 60)); };
+    const double widest = s.a0 <= 0 && s.a1 >= 0 ? 1 : std::min(1.0, std::max(cosine(s.a0), cosine(s.a1)) + 1E-15);
+    return speed * ((s.a1 - s.a0) + widest * (s.b1 - s.b0)) / 2 / 60 / degreesPerRadian * (1 + 1E-9) +
+           2 * roundingKm_;
 }
 
 } // namespace nivora

@@ -55,6 +55,9 @@ public:
     }
     // A dot's own test: beyond the shell's horizon, or under the allowance.
     bool outOfSight(const DirectionVector& w) const;
+    // Whether every point within `radius` km of w is out of sight by that test, with room for
+    // the rounding of the points' own tests.
+    bool outOfSightWithin(const DirectionVector& w, double radius) const;
     // Every point of the span lies within this many km of its centre.
     double spanRadiusKm(const Span& s) const;
     // The most a 3' segment of a line reaches, km.

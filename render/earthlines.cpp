@@ -305,8 +305,13 @@ void ShellLattice::segment(long i, long j, bool parallel, const DirectionVector&
         if (fromMinutes == toMinutes)
             return RunView::hidden;
         const Span s = parallel ? Span{a, a, fromMinutes, toMinutes} : Span{fromMinutes, toMinutes, b, b};
-        const DirectionVector centre = pipeline_.toChart(along((fromMinutes + toMinutes) / 2));
+        const DirectionVector middle = along((fromMinutes + toMinutes) / 2);
         const double radius = shell_.spanRadiusKm(s);
+        // Dots the shell hides need not be in the picture's way: close up a segment from under
+        // the observer may run through the box beyond the shell's horizon.
+        if (shell_.outOfSightWithin(middle, radius))
+            return RunView::hidden;
+        const DirectionVector centre = pipeline_.toChart(middle);
         const RunView view = PointPipeline::runView(centre, radius, reach, bothBoxes);
         if (view == RunView::hidden || n1 - n0 < 8)
             return view;

@@ -537,6 +537,12 @@ BENCHMARK_CAPTURE(sweptEarthLines, From158624kmHorizonAtBottom,
                   sweep::makeChart(60605, 667, int(sweep::Family::earthLines)))
     ->Name("earthLines/From158624kmHorizonAtBottom")
     ->Unit(benchmark::kMillisecond);
+// Standing on the south pole under a shell on the ground, looking up at magnification 1.4e8, as
+// the random sweep found it: the pole's lattice point is the observer's own place.
+BENCHMARK_CAPTURE(sweptEarthLines, OnTheSouthPoleMag1_4E8,
+                  sweep::makeChart(20261220, 635, int(sweep::Family::general)))
+    ->Name("earthLines/OnTheSouthPoleMag1_4E8")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(horizonAtTheBottom)->Name("grids/HorizonAtBottomDualBoxMag16113")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(constellationLinesCloseUp, DualBoxMag2.3E8, "2.3E8")
     ->Name("constellationLines/DualBoxMag2.3E8")

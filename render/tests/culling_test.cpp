@@ -502,6 +502,23 @@ TEST(Culling, CrowdedEarthLinesKeepEveryPixel)
     drawBothWays(overhead, {1, 2});
 }
 
+// Standing on the south pole, where the lattice's meridians start underfoot and its pole's
+// parallel is a single point: just above the shell the lines run out to the shell's horizon,
+// just under it up to the horizon's allowance. Close up the culls pass over what the shell hides.
+TEST(Culling, EarthLinesFromThePoleKeepEveryPixel)
+{
+    const View above{.name = "Earth lines 2 m under the observer on the pole", .longitude = "200", .latitude = "-1",
+                     .observerMetres = "2", .observerLatitude = "-90", .earthLineMinutes = 300, .imageSize = 320};
+    drawBothWays(above, {1, 10, 100, 1E4});
+    drawBothWays(changed(above, "Earth lines 2 m over the observer on the pole",
+                         [](View& v) {
+                             v.observerMetres = "0";
+                             v.shellKm = "0.002";
+                             v.latitude = "1";
+                         }),
+                 {1, 10, 100, 1E4});
+}
+
 // Below magnification 0.5 the seam of a projection whose image wraps round comes into the box:
 // a block of the lattice may straddle it, its places on one side and some of its dots on the
 // other. From 3600 km over the south pole with the horizon at the bottom, in every projection
