@@ -585,8 +585,12 @@ double projectionReach(ProjectionKind prj, const ProjectionSetup& setup, double 
     const double S = setup.chartScale;
     // A few pixels more for the rounding of the images, and the Mollweide search's half pixel.
     const double w = halfWidth + 4, h = halfHeight + 4;
-    if (!(S > 0) || !std::isfinite(S) || !(w < poleImageValue && h < poleImageValue))
+    if (!(S > 0) || !(w < poleImageValue && h < poleImageValue))
         return pi;
+    // A scale beyond what a float holds makes every image infinite or not a number, but for the
+    // marks on the lines +-12000 and +-16000, which lie outside such a rectangle.
+    if (std::isinf(S))
+        return 0;
     if (prj < 1 || prj > 15)
         prj = 1;
     const double R = std::hypot(w, h) / S;   // the largest radius over S

@@ -631,6 +631,44 @@ TEST(Projection, NothingBeyondTheCapImagesInsideAnOffCentreRectangle) {
             }
 }
 
+// A magnification beyond what a float holds leaves the scale infinite: every image is then
+// infinite or not a number, the centre's and the axes' too, so nothing reaches a rectangle short
+// of the marks and its cap shrinks to nothing; one that holds the marks still takes in all.
+TEST(Projection, AnInfiniteScaleImagesNothingInsideARectangle) {
+    struct Rectangle {
+        double halfWidth, halfHeight, centreY;
+    };
+    const Rectangle rectangles[] = {{600, 600, 0}, {600, 300, 300}, {192, 96, -250}, {6000, 6000, 0}};
+    std::mt19937 random(43);
+    std::vector<ProjectionSetup> setups;
+    for (int prj = 1; prj <= 15; ++prj)
+        setups.push_back(prj == 10 ? bentSetup() : plainSetup());
+    for (int prj = 1; prj <= 15; ++prj)
+        for (const Rectangle& r : rectangles) {
+            SCOPED_TRACE(testing::Message() << "projection " << prj << " rectangle " << r.halfWidth << " x "
+                                            << r.halfHeight << " at " << r.centreY);
+            ProjectionSetup setup = setups[std::size_t(prj - 1)];
+            setup.chartScale = HUGE_VALF;
+            const DirectionCap cap = rectangleCap(ProjectionKind(prj), setup, r.halfWidth, r.halfHeight, r.centreY);
+            EXPECT_EQ(cap.angle, 0);
+            if (r.centreY == 0) {
+                EXPECT_EQ(imagesBeyondTheReach(ProjectionKind(prj), setup, r.halfWidth, r.halfHeight, 0, random), 0);
+            }
+            int inside = 0;
+            for (const Dir& d : {Dir{0, 0, 1}, Dir{0, 0, -1}, Dir{1, 0, 0}, Dir{-1, 0, 0}, Dir{0, 1, 0},
+                                 Dir{0, -1, 0}, Dir{1e-300, 0, 1}, Dir{0, 0, 0}}) {
+                double X, Y;
+                DISPXY(d.x, d.y, d.z, ProjectionKind(prj), X, Y, setup);
+                inside += std::fabs(X) <= r.halfWidth && std::fabs(Y - r.centreY) <= r.halfHeight;
+            }
+            EXPECT_EQ(inside, 0);
+        }
+    ProjectionSetup setup = plainSetup();
+    setup.chartScale = HUGE_VALF;
+    EXPECT_EQ(rectangleCap(3, setup, 600, 300, 15900).angle, pi);
+    EXPECT_EQ(projectionReach(4, setup, 600, 12500), pi);
+}
+
 // Mollweide's places as its auxiliary angle's plain decimal digit search gives them, every digit
 // tried in turn: what a chart has always drawn, to the bit.
 void digitSearchMollweide(double x, double y, double z, double S, double& X, double& Y) {
