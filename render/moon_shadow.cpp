@@ -4,12 +4,16 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "astro/constants.h"
 #include "astro/numbertext.h"
 #include "astro/seriescache.h"
 #include "render/bodymarks.h"
+#include "render/culling.h"
+#include "render/pipeline.h"
 #include "render/program_records.h"
+#include "render/step_pump.h"
 #include "render/sun_planets.h"
 
 namespace nivora {
@@ -66,6 +70,11 @@ void drawShadow(ProgramRecords& records, DayNumber dayNumberTT)
     BitmapArea boxes[2] = {boxCanvas(records, 0), boxCanvas(records, 1)};
     const double cl = std::cos(lambda), sl = std::sin(lambda), cb = std::cos(beta), sb = std::sin(beta);
     const int n = shadowArcCount(D);
+    const DirectionVector& observer = sky.observerPositionEcliptic;
+    const DirectionCap reach = pipeline.cullReach();
+    const double rounding = 1E-14 * (D + length(observer));
+    std::vector<float> angles;
+    StepPump pump(records.ui, 64);
 
     for (const double rho : {radii.umbra, radii.penumbra}) {
         if (!(rho > 0) || !(rho < D))
@@ -92,17 +101,43 @@ void drawShadow(ProgramRecords& records, DayNumber dayNumberTT)
                 continue;
             if ((t1 - t0) / step > maxDotsPerArc)
                 step = (t1 - t0) / maxDotsPerArc;
-            for (float t = t0; t <= t1; t += step) {
-                DirectionVector u = minus(pointAt(t), sky.observerPositionEcliptic);
+            // The dots' angles as the steps add up, worked out before any is placed.
+            angles.clear();
+            for (float t = t0; t <= t1; t += step)
+                angles.push_back(t);
+            // The shadow moves with the Earth: the Moon's rule, no annual aberration.
+            const auto base = [&](const DirectionVector& fromObserver, double l) {
+                return pipeline.bodyToBase(moonBody, scaled(fromObserver, 1 / l));
+            };
+            const auto visit = [&](long k) {
+                pump.step();
+                const DirectionVector u = minus(pointAt(angles[std::size_t(k)]), observer);
                 const double l = length(u);
                 if (!(l > 0))
-                    continue;
-                u = scaled(u, 1 / l);
-                // The shadow moves with the Earth: the Moon's rule, no annual aberration.
-                const DirectionVector base = pipeline.bodyToBase(moonBody, u);
-                for (const ChartPixel& p : placer.pixels(base))
+                    return;
+                for (const ChartPixel& p : placer.pixels(base(u, l)))
                     boxes[p.box].plotDot(p.x, p.y, colour);
-            }
+            };
+            // The circle's points of a run lie within rho times the angle's spread of the middle
+            // one's (a chord is shorter than its arc), and so seen from the observer within the
+            // asin of that over the middle one's distance; the rounding of the places is allowed
+            // for in kilometres.
+            const auto judge = [&](long k0, long k1) {
+                pump.step();
+                if (!(reach.angle < pi))
+                    return RunView::drawn;
+                const long middle = (k0 + k1 - 1) / 2;
+                const double tm = angles[std::size_t(middle)];
+                const double spread =
+                    rho * std::max(tm - angles[std::size_t(k0)], double(angles[std::size_t(k1 - 1)]) - tm) * (1 + 1E-9) +
+                    rounding;
+                const DirectionVector u = minus(pointAt(tm), observer);
+                const double l = length(u);
+                if (!(spread < l))
+                    return RunView::halved;
+                return pipeline.runViewWithin(base(u, l), std::asin(spread / l), reach);
+            };
+            visitRuns(0, long(angles.size()), 16, judge, visit, [](long, long) {});
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "astro/starlist.h"
+#include "render/bodymarks.h"
 #include "render/culling.h"
 #include "render/drawing.h"
 #include "render/tests/render_fixture.h"
@@ -28,6 +29,7 @@ using testing_support::TestRecords;
 using PartOff = void (*)(ChartOptions&);
 
 void earthLinesOff(ChartOptions& o) { o.earthGridMinutes = 0; }
+void earthShadowOff(ChartOptions& o) { o.antisunDisplayMode = 0; }
 void moonTrackOff(ChartOptions& o) { o.moonLineMode = 0; }
 void starsAndGridsOff(ChartOptions& o)
 {
@@ -648,6 +650,33 @@ TEST(Culling, MoonTracksFarInTimeAndSpaceKeepEveryPixel)
         chart.ui.control("COMBO6").setIndex(t.directionFrame);
         chart.makeBitmap();
         expectCullingKeepsEveryPixel(chart, moonTrackOff);
+    }
+}
+
+// The Earth's shadow at the total lunar eclipse of 2025 March 14, centred on the Moon, from the
+// whole sky to fields through which its rings pass and fields they miss, in one box and
+// Dual-Box.
+TEST(Culling, TheEarthsShadowKeepsEveryPixel)
+{
+    const Place mexicoCity = {"Mexico City", -99.13, 19.43, 2240, 2025, 3, 14, 6 + 59.0 / 60};
+    for (const std::uint8_t dual : {0, 1}) {
+        int shown = 0;
+        for (const double magnification : {1.0, 10.0, 100.0, 300.0, 3000.0}) {
+            SCOPED_TRACE(testing::Message() << "Dual-Box " << int(dual) << ", magnification " << magnification);
+            SkyChart chart(mexicoCity, magnification);
+            chart.chartView.imageSize = 100;
+            chart.chartView.dualBox = dual;
+            chart.chartOptions.antisunDisplayMode = 11;
+            chart.chartOptions.moonDisplayMode = 0;
+            chart.chartOptions.sunDisplayMode = 0;
+            chart.makeBitmap();
+            ASSERT_TRUE(chart.draw());
+            chart.centreOnMoon(magnification == 300 ? 30 : 0);
+            bool shows = false;
+            expectCullingKeepsEveryPixel(chart, earthShadowOff, shows);
+            shown += shows;
+        }
+        EXPECT_GT(shown, 1);
     }
 }
 
