@@ -48,6 +48,13 @@ struct LinePiece {
     double lon[3]{}, sine[3]{};
     double bendPixels = 0, bendLon = 0, bendSine = 0;
     LinePiece(const Spot (&p)[3], const double (&lons)[3], const double (&sines)[3], double middle);
+    // Where the dot a fraction t of the way along lies on the chord between the ends, and how far
+    // from there it may stray: 4 bendPixels t (1 - t), the bend itself halfway, nothing at the ends.
+    Spot along(double t, double& stray) const
+    {
+        stray = 4 * bendPixels * t * (1 - t);
+        return {at[0].x + t * (at[2].x - at[0].x), at[0].y + t * (at[2].y - at[0].y)};
+    }
 };
 
 // The rectangle r of the chart plane as where the dots may fall in the bitmap of box `box`, into

@@ -42,6 +42,10 @@ constexpr long fewPoints = 16;
 constexpr double densePoints = 64;
 // The most lattice points, and ends of segments, a block drawn whole holds.
 constexpr long wholeBlockCells = 65536;
+// A run of a line is drawn along the chords of its halves once their bends times its points is
+// below this: halving it further would cost more projections than the dots its margins leave in
+// doubt.
+constexpr double bentRunPixels = 2;
 // Projections and dots' places between two looks at the clock: well under a millisecond.
 constexpr long workBetweenClockReads = 256;
 
@@ -165,6 +169,11 @@ private:
     bool pieceSettled(const LinePiece& piece, int box, const ClearOfTears& clearOfTears) const;
     // Whether a dot at p could not change its pixel: out of the box, or of the lines' colour.
     bool pixelSettled(const Spot& p, int box) const;
+    // Draws the points (a, b) of the line, m among them, and a unless `drawn`, where the chords
+    // of its halves [a, m] and [m, b] tell each dot's pixel, the limits' verdict and its
+    // segment's shortness: a point that the chords leave in doubt is projected. False, having
+    // drawn nothing, unless the run is smooth and plainly in sight.
+    bool drawAlongChord(long a, long m, long b, bool clear, bool drawn);
     // Dual-Box: whether some point within `radius` km of the chart vector c may go into a box.
     bool reaches(const DirectionVector& c, double radius, int box) const
     {
@@ -178,7 +187,9 @@ private:
         DirectionVector w, v;                         // the point's vector and chart vector
         double X = 0, Y = 0, lon = 0, sine = 0;      // first box; Mollweide's longitude, latitude's sine
         double X2 = 0, Y2 = 0, lon2 = 0, sine2 = 0;   // mirrored, the second box's
-        bool known = false, known2 = false;
+        // The line whose point they hold, once projected into the first box and the second:
+        // a new line needs no clearing of what an earlier one left.
+        long known = -1, known2 = -1;
     };
     // The offsets of a chart vector, and in Mollweide's projection the longitude and the
     // latitude's sine they are made of.
@@ -188,6 +199,7 @@ private:
     struct Line {
         bool parallel = true;
         long index = 0, first = 0;
+        long number = 0;   // counts the lines drawn
     };
     Line line_;
     DirectionVector linePoint(long n) const
@@ -625,11 +637,11 @@ void ShellLattice::projectKeeping(const DirectionVector& v, double& X, double& Y
 const ShellLattice::Offsets& ShellLattice::projected(long n)
 {
     Offsets& o = offsets(n);
-    if (!o.known) {
+    if (o.known != line_.number) {
         o.w = linePoint(n);
         o.v = pipeline_.toChart(o.w);
         projectKeeping(o.v, o.X, o.Y, o.lon, o.sine);
-        o.known = true;
+        o.known = line_.number;
     }
     return o;
 }
@@ -637,9 +649,9 @@ const ShellLattice::Offsets& ShellLattice::projected(long n)
 Spot ShellLattice::placeInBox(long n, int box, bool& valid)
 {
     const Offsets& o = projected(n);
-    if (box == 1 && !o.known2) {
+    if (box == 1 && o.known2 != line_.number) {
         Offsets& m = offsets(n);
-        projectKeeping(mirrored(o.v), m.X2, m.Y2, m.lon2, m.sine2), m.known2 = true;
+        projectKeeping(mirrored(o.v), m.X2, m.Y2, m.lon2, m.sine2), m.known2 = line_.number;
     }
     const double X = box == 0 ? o.X : o.X2, Y = box == 0 ? o.Y : o.Y2;
     // The chart plane's stand-ins for what cannot be shown are no places.
@@ -650,7 +662,7 @@ Spot ShellLattice::placeInBox(long n, int box, bool& valid)
 void ShellLattice::point(long n)
 {
     const Offsets& known = offsets(n);
-    if (beyondReach(known.known ? known.w : linePoint(n)))
+    if (beyondReach(known.known == line_.number ? known.w : linePoint(n)))
         return;
     const Offsets& o = projected(n);
     const long i = line_.parallel ? line_.index : n, j = line_.parallel ? n : line_.index;
@@ -674,8 +686,9 @@ void ShellLattice::drawBlock(const Block& k)
 
 void ShellLattice::drawLine(bool parallel, long index, long first, long last)
 {
-    line_ = {parallel, index, first};
-    offsets_.assign(std::size_t(last - first + 1), Offsets{});
+    line_ = {parallel, index, first, line_.number + 1};
+    if (offsets_.size() < std::size_t(last - first + 1))
+        offsets_.resize(std::size_t(last - first + 1));
     point(first);
     if (!culling_) {
         for (long n = first + 1; n < last; ++n)
@@ -684,20 +697,26 @@ void ShellLattice::drawLine(bool parallel, long index, long first, long last)
     }
     // Whether the whole line keeps clear of where the projection tears: then so do its runs.
     const bool clear = runClearOfTears(first, first + (last - first) / 2, last);
-    // Points [a, b), a already drawn: halved while the dots between may fall on a pixel that has
-    // not the lines' colour. A run of two points is drawn: its test costs more than the point it
-    // could save.
-    const auto halve = [&](const auto& self, long a, long b) -> void {
-        if (b - a <= 1)
+    // Points [a, b), a drawn already where `drawn` says so: halved while the dots between may
+    // fall on a pixel that has not the lines' colour. A run of two points is drawn: its test costs
+    // more than the point it could save. The middle is drawn with the later half, which may be
+    // drawn along its chords.
+    const auto halve = [&](const auto& self, long a, long b, bool drawn) -> void {
+        if (b - a <= 1) {
+            if (!drawn)
+                point(a);
             return;
+        }
         const long m = a + (b - a) / 2;
-        if (b - a > 2 && 3 * (b - a) <= evenBendMinutes && runSettled(a, m, b, clear))
+        if (b - a > 2 && 3 * (b - a) <= evenBendMinutes &&
+            (runSettled(a, m, b, clear) || drawAlongChord(a, m, b, clear, drawn)))
             return;
-        point(m);
-        self(self, a, m);
-        self(self, m, b);
+        if (!drawn)
+            point(a);
+        self(self, a, m, true);
+        self(self, m, b, false);
     };
-    halve(halve, first, last);
+    halve(halve, first, last, true);
 }
 
 ShellLattice::RunCap ShellLattice::runCap(long a, long m, long b)
@@ -750,6 +769,151 @@ bool ShellLattice::runSettled(long a, long m, long b, bool clear)
         const std::optional<LinePiece> piece = linePiece(run, box);
         if (!piece || !pieceSettled(*piece, box, [&] { return clear || runClearOfTears(a, m, b); }))
             return false;
+    }
+    return true;
+}
+
+bool ShellLattice::drawAlongChord(long a, long m, long b, bool clear, bool drawn)
+{
+    // Mollweide's places step; under the shell each point has its own horizon test.
+    if (b - a < 4 || !s_.shellBelow || pipeline_.projection().imageSteps())
+        return false;
+    const RunCap cap = runCap(a, m, b);
+    // Every point nearer than the shell's horizon: none is passed over or out of sight.
+    if (!(length(cap.centre) + cap.radius <= s_.horizonDistanceKm))
+        return false;
+    // Which boxes the dots go to, the same for every point of the run.
+    const double zLow = cap.centre[2] - cap.radius, zHigh = cap.centre[2] + cap.radius;
+    const bool inFirst = !dual_ || zLow >= -markBoundary;
+    const bool inSecond = dual_ && zHigh < markBoundary;
+    if (dual_ && ((!inFirst && zHigh >= -markBoundary) || (!inSecond && zLow < markBoundary)))
+        return false;
+    if (!clear && !runClearOfTears(a, m, b))
+        return false;
+
+    // The halves [a, m] and [m, b] in a box, each a piece through its own middle whose dots
+    // stray from its chord by at most its bend.
+    struct Halves {
+        std::optional<LinePiece> piece[2];
+        double rounding = 0;
+    };
+    const auto halvesIn = [&](int box) {
+        Halves h;
+        const double none[3] = {0, 0, 0};
+        double far = 0;
+        for (int half = 0; half < 2; ++half) {
+            const long from = half == 0 ? a : m, to = half == 0 ? m : b;
+            const long run[3] = {from, from + (to - from) / 2, to};
+            Spot p[3];
+            for (int e = 0; e < 3; ++e) {
+                bool valid;
+                const Spot place = placeInBox(run[e], box, valid);
+                if (!valid)
+                    return h;
+                const Offsets& o = offsets(run[e]);
+                p[e] = box == 0 ? Spot{o.X, o.Y} : Spot{o.X2, o.Y2};
+                far = std::max({far, std::fabs(place.x), std::fabs(place.y)});
+            }
+            h.piece[half].emplace(p, none, none, double(run[1] - from) / double(to - from));
+        }
+        // How far a place may stray once rounded to a pixel.
+        h.rounding = placeRoundingPixels(far + std::max(h.piece[0]->bendPixels, h.piece[1]->bendPixels));
+        return h;
+    };
+    const auto whole = [](const Halves& h) { return h.piece[0] && h.piece[1]; };
+    const double n = double(b - a);
+    const Halves first = halvesIn(0);
+    if (!whole(first))
+        return false;
+    Halves second;
+    if (inSecond && !whole(second = halvesIn(1)))
+        return false;
+    // Where the dots may stray so far that several would be left in doubt, halving costs less.
+    const auto bent = [](const Halves& h) {
+        return h.piece[0] ? h.piece[0]->bendPixels + h.piece[1]->bendPixels : 0.0;
+    };
+    if ((bent(first) + bent(second)) * n >= bentRunPixels)
+        return false;
+    // Every segment shorter than a step: each point draws its own dot alone.
+    const long remainder = line_.parallel ? latitude(line_.index) % 60 : longitude(line_.index) % 60;
+    const double stepPixels = remainder > 0 ? 1.5 + double(2.8f) : 1.5;
+    const auto apart = [](const Spot& p, const Spot& q) { return std::hypot(p.x - q.x, p.y - q.y); };
+    const LinePiece &left = *first.piece[0], &right = *first.piece[1];
+    const double rise =
+        std::max(apart(left.at[0], left.at[2]) / double(m - a), apart(right.at[0], right.at[2]) / double(b - m)) +
+        2 * (std::max(left.bendPixels, right.bendPixels) + first.rounding);
+    if (!(rise * rise < stepPixels * stepPixels * (1 - 1E-9)))
+        return false;
+    // Where the dot of point k lies in a box, and how far it may stray from there.
+    const auto along = [&](const Halves& h, long k, double& margin) {
+        const bool inLeft = k <= m;
+        const double t = inLeft ? double(k - a) / double(m - a) : double(k - m) / double(b - m);
+        double stray;
+        const Spot place = h.piece[inLeft ? 0 : 1]->along(t, stray);
+        margin = stray + h.rounding;
+        return place;
+    };
+
+    const ChartGeometry& g = g_;
+    const BoxCentres& centres = pipeline_.boxes();
+    // The pixel a place rounds to, or none where the margin leaves it in doubt.
+    const auto pixel = [](double place, double margin, double& at) {
+        at = std::nearbyint(place);
+        return std::fabs(place - at) + margin < 0.5;
+    };
+    // The last pixel set in each box: the next dot often falls on it.
+    double last[2][2] = {{HUGE_VAL, HUGE_VAL}, {HUGE_VAL, HUGE_VAL}};
+    const auto plotAt = [&](int box, double x, double y) {
+        if (x != last[box][0] || y != last[box][1])
+            boxes_[box].plotDot(float(x), float(y), colour_);
+        last[box][0] = x, last[box][1] = y;
+    };
+    // A point in sight whose segment is short draws its own dot alone: no need to project the
+    // segment's end.
+    const auto ownDot = [&](long k) {
+        const Offsets& o = projected(k);
+        if (dropped(o.X, o.Y))
+            point(k);
+        else
+            plot(o.v, o.X, o.Y, false);
+    };
+    if (!drawn)
+        ownDot(a);
+    for (long k = a + 1; k < b; ++k) {
+        // The middle and the points that told the bend: already projected.
+        if (offsets(k).known == line_.number) {
+            ownDot(k);
+            continue;
+        }
+        // A dot's place is a small part of a projection's work.
+        if ((k & 7) == 0)
+            tick();
+        double margin0 = 0, margin1 = 0;
+        const Spot o0 = along(first, k, margin0);
+        const double dx = std::fabs(o0.x), dy = std::fabs(o0.y - g.directionOffset);
+        // Kept by the limits (and not dropped), or plainly outside them without a drop test.
+        const bool inside = dx + margin0 < g.halfWidthLimit && dy + margin0 < g.halfHeightLimit;
+        const bool outside = dx - margin0 > g.halfWidthLimit || dy - margin0 > g.halfHeightLimit;
+        if (!(inside || (outside && !dropOutside_))) {
+            point(k);
+            continue;
+        }
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        const bool dot0 = inFirst && inside;
+        bool known = !dot0 || (pixel(centres.x1 + o0.x, margin0, x0) && pixel(centres.y - o0.y, margin0, y0));
+        if (known && inSecond) {
+            const Spot o1 = along(second, k, margin1);
+            known = pixel(centres.x1 + centres.secondBoxOffset + o1.x, margin1, x1) &&
+                    pixel(centres.y - o1.y, margin1, y1);
+        }
+        if (!known) {
+            ownDot(k);
+            continue;
+        }
+        if (inSecond)
+            plotAt(1, x1, y1);
+        if (dot0)
+            plotAt(0, x0, y0);
     }
     return true;
 }

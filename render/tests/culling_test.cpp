@@ -502,6 +502,14 @@ TEST(Culling, CrowdedEarthLinesKeepEveryPixel)
     const View overhead{.name = "Earth lines 400 km overhead, Dual-Box", .earthLineMinutes = 10, .shellKm = "400",
                         .projection = 8, .dualBox = 1, .underHorizonDepth = 1.1f, .imageSize = 320};
     drawBothWays(overhead, {1, 2});
+    // From 400 km in Dual-Box the Earth fills the second box, its lines crowding toward the
+    // horizon, where the first box's projection of the far side is smooth too.
+    for (const std::uint8_t projection : {4, 11, 12, 14}) {
+        SCOPED_TRACE(testing::Message() << "projection " << int(projection));
+        const View below{.name = "Earth lines from 400 km, the second box", .observerMetres = "400000",
+                         .earthLineMinutes = 10, .projection = projection, .dualBox = 1, .imageSize = 320};
+        drawBothWays(below, {1});
+    }
 }
 
 // Standing on the south pole, where the lattice's meridians start underfoot and its pole's
