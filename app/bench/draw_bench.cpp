@@ -559,8 +559,8 @@ BENCHMARK_CAPTURE(sweptChart, NumberedHorizonDualBoxMollweideMag9287, horizonMol
 BENCHMARK_CAPTURE(sweptChart, NumberedHorizonDualBoxAitoffMag2E8, horizonAitoffMag2E8())
     ->Name("grids/NumberedHorizonDualBoxAitoffMag2E8")
     ->Unit(benchmark::kMillisecond);
-// Charts the sweep over the fields' whole range found slow: grids at magnifications whose scale
-// passes what a float holds, and the Earth's shadow with everything else at 1E30.
+// Charts the sweep over the fields' whole range found slow: grids at a magnification whose scale
+// passes what a float holds.
 BENCHMARK_CAPTURE(sweptChart, NumberedHorizontalMag3_4E38, sweep::wholeGridChart(4050))
     ->Name("grids/NumberedHorizontalMag3_4E38")
     ->Unit(benchmark::kMillisecond);
@@ -569,13 +569,6 @@ BENCHMARK_CAPTURE(sweptChart, NumberedHorizontalDualBoxMollweideMag3_4E38, sweep
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(sweptChart, EquatorialAndEclipticMollweideMag3_4E38, sweep::wholeGridChart(4101))
     ->Name("grids/EquatorialAndEclipticMollweideMag3_4E38")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(sweptChart, NumberedHorizonMollweideMag1E38,
-                  sweep::makeChart(51218, 189, int(sweep::Family::discs), false, true))
-    ->Name("grids/NumberedHorizonMollweideMag1E38")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(sweptChart, EverythingOnDualBoxMollweideMag1E30, sweep::wholeGridChart(4041))
-    ->Name("earthShadow/EverythingOnDualBoxMollweideMag1E30")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(sweptChart, ParallaxTrackHorizonAtBottomFromThePole, trackFromThePole())
     ->Name("moonPath/ParallaxTrackHorizonAtBottomFromThePole")
