@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -430,6 +431,46 @@ void ChartBitmap::drawCircle(const PixelArea& clip, double x, double y, double r
     }
 }
 
+namespace {
+
+// Rings are filled within the square of this half-width: inside it no difference of two
+// coordinates overflows, and it holds any bitmap many times over.
+constexpr double farthestCorner = 1E300;
+
+// The ring cut to that square where a corner lies beyond it; what it covers inside is unchanged.
+PolygonRing withinFarthest(const PolygonRing& ring)
+{
+    const auto far = [](const PolygonCorner& p) {
+        return std::fabs(p.x) > farthestCorner || std::fabs(p.y) > farthestCorner;
+    };
+    if (std::none_of(ring.begin(), ring.end(), far))
+        return ring;
+    PolygonRing out = ring, in;
+    for (int side = 0; side < 4; ++side) {
+        in.swap(out);
+        out.clear();
+        const bool across = side < 2;   // cut by a line of constant x
+        const double bound = side % 2 ? -farthestCorner : farthestCorner;
+        const auto along = [&](const PolygonCorner& p) { return across ? p.x : p.y; };
+        const auto other = [&](const PolygonCorner& p) { return across ? p.y : p.x; };
+        const auto inside = [&](const PolygonCorner& p) { return side % 2 ? along(p) >= bound : along(p) <= bound; };
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const PolygonCorner &p = in[i], &q = in[(i + 1) % in.size()];
+            if (inside(p))
+                out.push_back(p);
+            if (inside(p) == inside(q))
+                continue;
+            // In halves, which cannot overflow where the corners lie near the largest double.
+            const double t = (bound / 2 - along(p) / 2) / (along(q) / 2 - along(p) / 2);
+            const double o = std::clamp(other(p) * (1 - t) + other(q) * t, -DBL_MAX, DBL_MAX);
+            out.push_back(across ? PolygonCorner{bound, o} : PolygonCorner{o, bound});
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 void ChartBitmap::fillPolygon(const PixelArea& clip, const std::vector<PolygonRing>& rings, int colour)
 {
     if (empty() || clip.top >= clip.bottom || clip.left >= clip.right)
@@ -441,10 +482,15 @@ void ChartBitmap::fillPolygon(const PixelArea& clip, const std::vector<PolygonRi
     };
     std::vector<std::vector<Edge>> starting(std::size_t(clip.bottom - clip.top));
     const auto row = [&](double y) { return std::clamp(std::ceil(y), double(clip.top), double(clip.bottom)); };
-    for (const PolygonRing& ring : rings)
+    for (const PolygonRing& given : rings) {
+        // A corner with no place leaves the ring's edges unknown: it is not filled.
+        if (std::any_of(given.begin(), given.end(),
+                        [](const PolygonCorner& p) { return !std::isfinite(p.x) || !std::isfinite(p.y); }))
+            continue;
+        const PolygonRing ring = withinFarthest(given);
         for (std::size_t i = 0; i < ring.size(); ++i) {
             PolygonCorner a = ring[i], b = ring[(i + 1) % ring.size()];
-            if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)) || a.y == b.y)
+            if (a.y == b.y)
                 continue;
             if (a.y > b.y)
                 std::swap(a, b);
@@ -452,6 +498,7 @@ void ChartBitmap::fillPolygon(const PixelArea& clip, const std::vector<PolygonRi
             if (first < end)
                 starting[std::size_t(first - clip.top)].push_back({a, b, end - 1});
         }
+    }
     std::vector<Edge> active;
     std::vector<double> crossings;
     const QRgb c = qrgbOf(colour);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <QBuffer>
 #include <QFontMetrics>
 #include <QImage>
@@ -360,6 +362,16 @@ TEST(ChartBitmap, APolygonFillsThePixelsWhoseCentresItHolds)
         {"corners far off", {{{-1e15, -1e15}, {1e15, -1e15}, {0, 1e15}}}, {"fffff", "fffff", "fffff"}},
         {"wholly outside", {{{-1e15, 10}, {1e15, 10}, {0, 1e15}}}, {".....", ".....", "....."}},
         {"a corner not a number", {{{0, 0}, {4, 0}, {NAN, 2}}}, {".....", ".....", "....."}},
+        {"a corner at infinity beside a whole ring",
+         {{{0, 0}, {4, 0}, {INFINITY, 2}}, {{0.5, 0.5}, {3.5, 0.5}, {3.5, 1.5}, {0.5, 1.5}}},
+         {".....", ".fff.", "....."}},
+        // Edges whose ends lie further apart than a double holds.
+        {"corners at the largest double", {{{-DBL_MAX, -DBL_MAX / 2}, {DBL_MAX, DBL_MAX}, {DBL_MAX, -DBL_MAX}}},
+         {"fffff", "fffff", "fffff"}},
+        {"a hole at the largest double",
+         {{{-DBL_MAX, -DBL_MAX}, {DBL_MAX, -DBL_MAX}, {DBL_MAX, DBL_MAX}, {-DBL_MAX, DBL_MAX}},
+          {{1.5, -DBL_MAX}, {2.5, -DBL_MAX}, {2.5, DBL_MAX}, {1.5, DBL_MAX}}},
+         {"ff.ff", "ff.ff", "ff.ff"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
