@@ -281,8 +281,11 @@ void mollweideAngle(double target, double S, double& cosTheta, double& sinTheta)
 }
 
 // The growing coordinate of the Mercator (or Miller) projection; +-12000 at and near the poles,
-// where the logarithm is not evaluated.
-double mercatorOrdinate(double lat, double S, bool miller) {
+// where the logarithm is not evaluated, unless `formula` asks for Miller's, which reaches its
+// poles.
+double mercatorOrdinate(double lat, double S, bool miller, bool formula = false) {
+    if (miller && formula)
+        return millerStretch * std::log(std::tan(millerSquash * lat + pi / 4)) / pi * S;
     if (lat > poleLatitudeLimit)
         return poleImageValue;
     if (lat < -poleLatitudeLimit)
@@ -327,6 +330,11 @@ void Projection::forward(const DirectionVector& v, double& X, double& Y) const {
 }
 
 void Projection::forward(const DirectionVector& v, double& X, double& Y, double& lonOut, double& sineOut) const {
+    image(v, X, Y, lonOut, sineOut, false);
+}
+
+void Projection::image(const DirectionVector& v, double& X, double& Y, double& lonOut, double& sineOut,
+                       bool traced) const {
     const ProjectionSetup& setup = *setup_;
     const double S = setup.chartScale;
     const double x = v[0], y = v[1], z = v[2];
@@ -368,7 +376,7 @@ void Projection::forward(const DirectionVector& v, double& X, double& Y, double&
     case 12:
         ZENITH(z, y, x, lon, lat, r);
         X = lon / pi * S;
-        Y = mercatorOrdinate(lat, S, prj == 12);
+        Y = mercatorOrdinate(lat, S, prj == 12, traced);
         return;
     case 5:
         ZENITH(z, x, y, lon, lat, r);
@@ -424,9 +432,11 @@ void Projection::forward(const DirectionVector& v, double& X, double& Y, double&
             Y = x < 0 ? -S / 2 : S / 2;
             return;
         }
-        // The direction with its longitude about the vertical axis halved.
-        const double w = rho * std::sqrt((z / rho + 1) / 2);
-        const double u = w == 0 ? rho : (y * rho / 2) / w;
+        // The direction with its longitude about the vertical axis halved. Traced, from the
+        // longitude itself: near the seam the cosine's half-angle form keeps no digit of y.
+        const double half = traced ? std::atan2(y, z) / 2 : 0;
+        const double w = traced ? rho * std::cos(half) : rho * std::sqrt((z / rho + 1) / 2);
+        const double u = traced ? rho * std::sin(half) : w == 0 ? rho : (y * rho / 2) / w;
         double A, h;
         ZENITH(x, u, w, A, h, r);
         X = 2 * std::sin(A) * (pi / 2 - h) / pi * S;
@@ -879,27 +889,6 @@ DirectionCap rectangleCap(ProjectionKind prj, const ProjectionSetup& setup, doub
     return cap.angle < centred.angle ? cap : centred;
 }
 
-ProjectionTears projectionTears(ProjectionKind prj, const ProjectionSetup& setup)
-{
-    // A hair inside the edge: a direction on it may round to the side without an image.
-    constexpr double hair = 1E-9;
-    // The point opposite the centre is left out by a little more: its neighbours lie at the rim,
-    // or for the stereographic projection out where its images grow past any picture.
-    constexpr double opposite = pi - 1E-6;
-    ProjectionTears t;
-    switch (prj < 1 || prj > 15 ? 1 : prj) {
-    case 1:
-    case 2:
-    case 3: t.shownAngle = opposite; break;
-    case 6: t.shownAngle = std::acos(gnomonicHorizon) - hair; break;
-    case 8: t.shownAngle = pi / 2 - hair; break;
-    case 10: t.shownAngle = std::min(opposite, setup.domainDegrees / degreesPerRadian - hair); break;
-    case 5: t.seam = {1, 0, 0}; break;
-    default: t.seam = {0, 1, 0}; break;   // the cylinders and the world maps: longitude +-pi
-    }
-    return t;
-}
-
 } // namespace nivora
 
 namespace nivora {
@@ -945,6 +934,31 @@ double Projection::tearDistance(const DirectionVector& c) const {
     if (ahead <= 0)
         return std::atan2(std::fabs(across), std::hypot(ahead, axis));
     return std::atan2(std::hypot(ahead, across), std::fabs(axis));
+}
+
+DirectionVector Projection::seamNormal() const {
+    switch (tear()) {
+    case Tear::backSeam: return {0, 1, 0};
+    case Tear::sideSeam: return {1, 0, 0};
+    default: return {0, 0, 0};
+    }
+}
+
+double Projection::shownAngle() const {
+    // A hair inside the edge: a direction on it may round to the side without an image.
+    constexpr double hair = 1E-9;
+    // The point opposite the centre is left out by a little more: its neighbours lie at the rim,
+    // or for the stereographic projection out where its images grow past any picture.
+    constexpr double opposite = pi - 1E-6;
+    switch (kind_) {
+    case 1:
+    case 2:
+    case 3: return opposite;
+    case 6: return std::acos(gnomonicHorizon) - hair;
+    case 8: return pi / 2 - hair;
+    case 10: return std::min(opposite, setup_->domainDegrees / degreesPerRadian - hair);
+    default: return pi;
+    }
 }
 
 bool Projection::polesArePoints() const { return kind_ == 7 || kind_ == 9 || kind_ == 13 || kind_ == 15; }
@@ -1078,6 +1092,21 @@ std::optional<std::array<double, 2>> Projection::farImage(const DirectionVector&
     if (heldImage(X, Y))
         return std::nullopt;
     return std::array<double, 2>{X * scale(), Y * scale()};
+}
+
+std::array<double, 2> Projection::tracedImage(DirectionVector v, double side) const {
+    const DirectionVector seam = seamNormal();
+    if (side != 0 && v[2] < 0 && side * dot(v, seam) < 1E-9)
+        for (std::size_t i = 0; i < 3; ++i)
+            if (seam[i] != 0)
+                v[i] = side * 1E-9;
+    // At a unit scale only the directions without an image reach a stand-in; Mollweide's angle is
+    // solved to as many digits as the scale asks, so there at one that asks them all.
+    const ProjectionSetup traced = withScale(*setup_, imageSteps() ? std::max(setup_->chartScale, 0x1p40f) : 1);
+    const double k = scale() / double(traced.chartScale);
+    double X, Y, lon, sine;
+    Projection(kind_, traced).image(v, X, Y, lon, sine, true);
+    return {X * k, Y * k};
 }
 
 double Projection::pixelsPerDegree(const DirectionVector& p) const {

@@ -99,17 +99,6 @@ struct DirectionCap {
 DirectionCap rectangleCap(ProjectionKind prj, const ProjectionSetup& setup, double halfWidth, double halfHeight,
                           double centreY);
 
-// Where a projection's image ends or tears, in the chart frame. It shows the directions within
-// `shownAngle` radians of the chart centre, short of where its formulas give out; the point
-// opposite the centre, which the azimuthal projections spread over their rim, is kept out. Where
-// `seam` is not zero the image tears along the half great circle of the plane normal to it
-// behind the centre (z < 0): the map's left and right edges, or top and bottom.
-struct ProjectionTears {
-    double shownAngle = pi;
-    std::array<double, 3> seam{0, 0, 0};
-};
-ProjectionTears projectionTears(ProjectionKind prj, const ProjectionSetup& setup);
-
 // Unit direction (x, y, z) whose image lies at the offset (X, Y): ok = 1, or ok = 0 for a point
 // outside the part of the plane the projection fills, leaving x, y and z as they were. The
 // stereographic and gnomonic projections accept every offset. A chart scale that is not positive
@@ -166,6 +155,17 @@ public:
     // image at all.
     std::optional<std::array<double, 2>> farImage(const DirectionVector& v) const;
 
+    // The offsets of chart direction v (of any length) as the formulas give them to every digit,
+    // however far off the picture: the images at a unit scale, where the directions that have an
+    // image are held only near the opposite of the stereographic projection's centre and at the
+    // Mercator projections' poles (which lie at infinity), Miller's poles on their lines, Aitoff's
+    // images on the side of its seam their direction lies, and Mollweide's angle solved to every
+    // digit a double holds; scaled to the chart's. For tracing
+    // a curve whose image must not bend where the forward images step or stop. With
+    // `side` +-1, a direction on the seam, or a rounding past it, is imaged on the edge of the map
+    // toward +-seamNormal(). A direction without an image gives a stand-in times the scale.
+    std::array<double, 2> tracedImage(DirectionVector v, double side = 0) const;
+
     // projectionReach() and rectangleCap() of this projection.
     double reach(double halfWidth, double halfHeight) const;
     DirectionCap rectangleCap(double halfWidth, double halfHeight, double centreY) const;
@@ -180,6 +180,14 @@ public:
     Tear tear() const;
     // The angle from chart direction c (of any length) to the tear; HUGE_VAL where there is none.
     double tearDistance(const DirectionVector& c) const;
+    // The unit normal of the seam's plane (the tear is the half of its great circle behind the
+    // centre, z < 0): chart right for the back seam, chart up for the side seam; zero where the
+    // image tears otherwise or not at all.
+    DirectionVector seamNormal() const;
+    // The directions the image shows: those within this angle of the centre, short of where the
+    // formulas give out. The centre's opposite, which the azimuthal kinds spread over their rim or
+    // send past any picture, is kept out; pi where the image takes in the whole sphere.
+    double shownAngle() const;
     // Whether the poles of the back seam (chart x = +-1) are each one point of the picture, not
     // stretched into a line or sent off it: the image of the sphere is then an oval that meets
     // the seam only at the poles (Mollweide, sinusoidal, Hammer, Aitoff).
@@ -250,6 +258,10 @@ public:
     std::optional<PlaneRectangle> mollweideRectangle(const DirectionVector& c, double angle) const;
 
 private:
+    // forward(), or with `traced` tracedImage()'s formulas: Miller's poles on their lines, and
+    // Aitoff's halved longitude from the longitude, which keeps its side of the seam.
+    void image(const DirectionVector& v, double& X, double& Y, double& lon, double& sine, bool traced) const;
+
     ProjectionKind kind_;
     const ProjectionSetup* setup_;
 };

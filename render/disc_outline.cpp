@@ -98,17 +98,12 @@ private:
 };
 
 // The bitmap pixel of a drawn direction in a box: the chart frame, mirrored for the second box,
-// the projection's offsets at the chart scale also beyond the bounds it holds its images at, and
-// Mollweide's with its angle solved to every digit the scale could use.
+// and the projection's traced image.
 class BoxImage {
 public:
     BoxImage(const ProgramRecords& records, const PointPipeline& pipeline, int box)
-        : toChart_(records.drawn.sky.baseToChart), kind_(pipeline.projection().kind()), setup_(records.userProjection),
-          box_(box)
+        : toChart_(records.drawn.sky.baseToChart), projection_(pipeline.projection()), box_(box)
     {
-        const double S = records.userProjection.chartScale;
-        setup_.chartScale = kind_ == 7 ? std::max(float(S), 0x1p40f) : 1;
-        k_ = S / double(setup_.chartScale);
         const BoxCentres& b = pipeline.boxes();
         x0_ = b.x1 + box * b.secondBoxOffset;
         y0_ = b.y;
@@ -125,34 +120,22 @@ public:
             v = {v[0], -v[1], -v[2]};
         return rotateInverse(toChart_, v);
     }
-    // The part on one side of a tear: directions on it, or a rounding beyond it, are drawn on
-    // this side's edge of the map.
-    void keepTo(const DirectionVector& seam, double side)
-    {
-        seam_ = seam;
-        side_ = side;
-    }
+    // The part on one side of a tear (+-1, 0 for none): directions on it, or a rounding beyond
+    // it, are drawn on this side's edge of the map.
+    void keepTo(double side) { side_ = side; }
     PolygonCorner pixel(const DirectionVector& u) const
     {
-        DirectionVector v = display(u);
-        if (side_ != 0 && v[2] < 0 && side_ * dot(v, seam_) < 1E-9)
-            for (int i = 0; i < 3; ++i)
-                if (seam_[std::size_t(i)] != 0)
-                    v[std::size_t(i)] = side_ * 1E-9;
-        double X, Y;
-        DISPXY(v[0], v[1], v[2], kind_, X, Y, setup_);
+        const auto [X, Y] = projection_.tracedImage(display(u), side_);
         const auto bounded = [](double c) { return std::isfinite(c) ? std::clamp(c, -1E300, 1E300) : 1E300; };
-        return {bounded(x0_ + X * k_), bounded(y0_ - Y * k_)};
+        return {bounded(x0_ + X), bounded(y0_ - Y)};
     }
     int box() const { return box_; }
 
 private:
     RotationMatrix toChart_;
-    ProjectionKind kind_;
-    ProjectionSetup setup_;
+    const Projection& projection_;
     int box_;
-    double k_, x0_, y0_;
-    DirectionVector seam_{};
+    double x0_, y0_;
     double side_ = 0;
 };
 
@@ -398,21 +381,6 @@ std::vector<PolygonRing> closeRings(const CutDisc& disc, const std::vector<Polyg
     return rings;
 }
 
-// The angle from a unit direction of the box's frame to the tear along the half great circle
-// normal to `seam` behind the centre.
-double angleToSeam(const DirectionVector& v, const DirectionVector& seam)
-{
-    const double off = dot(v, seam);
-    const DirectionVector inPlane = minus(v, scaled(seam, off));
-    if (!(length(inPlane) > 1E-12))
-        return pi / 2;
-    if (inPlane[2] <= 0)
-        return std::asin(std::min(1.0, std::fabs(off)));
-    // Nearest are the tear's ends, where its plane meets z = 0.
-    const DirectionVector end = normalised(cross(seam, {0, 0, 1}));
-    return std::acos(std::min(1.0, std::fabs(dot(v, end))));
-}
-
 } // namespace
 
 std::vector<DiscPart> discParts(const ProgramRecords& records, const ApparentBody& body, double s)
@@ -426,7 +394,7 @@ std::vector<DiscPart> discParts(const ProgramRecords& records, const ApparentBod
     const double S = records.userProjection.chartScale;
     if (!(S > 0) || !std::isfinite(S) || !(length(centre) > 0))
         return parts;
-    const ProjectionTears tears = projectionTears(pipeline.projection().kind(), records.userProjection);
+    const Projection& projection = pipeline.projection();
     const SkyFrames& sky = records.drawn.sky;
     std::vector<Cap> shared;
     if (pipeline.chartMode() == skyChartMode && !pipeline.dualBox()) {
@@ -449,12 +417,12 @@ std::vector<DiscPart> discParts(const ProgramRecords& records, const ApparentBod
         const DirectionVector forward = image.undisplay({0, 0, 1});
         if (pipeline.dualBox())
             caps.push_back({forward, 0, 1});
-        if (tears.shownAngle < pi)
-            caps.push_back({forward, std::cos(tears.shownAngle), std::sin(tears.shownAngle)});
+        if (const double shown = projection.shownAngle(); shown < pi)
+            caps.push_back({forward, std::cos(shown), std::sin(shown)});
         // A disc that reaches a tear is drawn as the two parts on either side of it.
         std::vector<std::pair<std::vector<Cap>, double>> sides{{caps, 0}};
-        const DirectionVector seam{tears.seam[0], tears.seam[1], tears.seam[2]};
-        if (length(seam) > 0 && angleToSeam(image.display(lift.drawn(centre)), seam) < 2 * s + 1E-9) {
+        const DirectionVector seam = projection.seamNormal();
+        if (length(seam) > 0 && projection.tearDistance(image.display(lift.drawn(centre))) < 2 * s + 1E-9) {
             const DirectionVector across = image.undisplay(seam);
             sides.assign(2, {caps, 1});
             sides[0].first.push_back({across, 0, 1});
@@ -463,7 +431,7 @@ std::vector<DiscPart> discParts(const ProgramRecords& records, const ApparentBod
         }
         const PixelArea area = boxArea(pipeline.boxes(), box);
         for (const auto& [side, sign] : sides) {
-            image.keepTo(seam, sign);
+            image.keepTo(sign);
             const CutDisc disc(lift, centre, s, side);
             if (disc.arcs().empty())
                 continue;

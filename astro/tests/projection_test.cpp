@@ -1074,6 +1074,45 @@ TEST(ProjectionRecord, FarImagesLieWhereTheImagesGrow) {
     }
 }
 
+// A traced image is the formulas' at any scale: where the forward image holds nothing it is the
+// forward one (Mollweide's to its search's half pixel), the poles whose image is a line of the map
+// lie on the line the rim draws there, and a direction on the seam goes to the side asked for.
+TEST(ProjectionRecord, TracedImagesAreTheFormulasToThePoleLinesAndEitherSideOfTheSeam) {
+    const ProjectionSetup setup = plainSetup();
+    std::mt19937 random(7);
+    for (ProjectionKind kind = 1; kind <= 15; ++kind) {
+        SCOPED_TRACE(testing::Message() << "projection " << int(kind));
+        const Projection projection(kind, setup);
+        for (int k = 0; k < 300; ++k) {
+            const DirectionVector v = anyDirection(random);
+            double X, Y;
+            projection.forward(v, X, Y);
+            if (Projection::heldImage(X, Y))
+                continue;
+            const auto [tX, tY] = projection.tracedImage(v);
+            const double within = projection.imageSteps() ? 1 : 1E-9 * S;
+            EXPECT_NEAR(tX, X, within);
+            EXPECT_NEAR(tY, Y, within);
+        }
+        const double poleLine = projection.rim().poles;
+        if (poleLine > 0) {
+            EXPECT_NEAR(projection.tracedImage({1, 0, 0})[1], poleLine, 1E-3 * S);
+            EXPECT_NEAR(projection.tracedImage({-1, 0, 0})[1], -poleLine, 1E-3 * S);
+        }
+        const DirectionVector seam = projection.seamNormal();
+        if (length(seam) == 0)
+            continue;
+        // Behind the centre on the seam, off its poles: each side's image lies out on that side.
+        const DirectionVector pole = cross(seam, {0, 0, 1});
+        const DirectionVector onSeam = plus(scaled(pole, 0.3), DirectionVector{0, 0, -std::sqrt(1 - 0.09)});
+        for (const double side : {1.0, -1.0}) {
+            const auto image = projection.tracedImage(onSeam, side);
+            const double out = seam[1] != 0 ? image[0] : image[1];
+            EXPECT_GT(side * out, S / 8) << side;
+        }
+    }
+}
+
 TEST(ProjectionDomain, ScanOfTheSlope) {
     struct Case {
         CoefficientTexts texts;
