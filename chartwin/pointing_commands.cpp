@@ -6,8 +6,8 @@
 
 #include "astro/constants.h"
 #include "astro/fieldnumber.h"
-#include "astro/projection.h"
 #include "chartwin/chart_window.h"
+#include "render/bodymarks.h"
 
 namespace nivora {
 
@@ -41,30 +41,13 @@ void BUTTON76_ON(ChartWindowRecords& p) {
     }
     const int colour = 9 - p.chartOptions.whiteBackground;
     const float h = float(5 * std::sqrt(p.chartView.imageSize / 1000.0));
-    const ChartGeometry& g = p.drawn.geometry;
-    const BoxCentres boxes = boxCentres(p.chartView, p.chartLayout, g.directionOffset);
-    // The projection the chart was drawn in, whatever the menu says now.
-    const ProjectionKind projection = p.drawn.settings.drawnProjection;
-    const DirectionVector w = rotate(p.drawn.sky.baseToChart, p.pointedPosition[0]);
-    // The cross of each box keeps to that box's area, as every pass of the drawing does.
-    const auto mark = [&](int box, double X, double Y) {
-        const double x = (box == 0 ? boxes.x1 : boxes.x2) + X, y = boxes.y - Y;
-        BitmapArea area = boxCanvas(p, box);
-        area.drawLine(float(x - h), float(y - h), float(x + h), float(y + h), colour);
-        area.drawLine(float(x + h), float(y - h), float(x - h), float(y + h), colour);
-    };
-    double X, Y;
-    bool firstBox = true;
-    if (p.chartView.dualBox == 1 && w[2] < double(0.0001f)) {
-        DISPXY(w[0], -w[1], -w[2], projection, X, Y, p.userProjection);
-        mark(1, X, Y);
-        firstBox = !(w[2] < -double(0.0001f));
-    }
-    if (firstBox) {
-        DISPXY(w[0], w[1], w[2], projection, X, Y, p.userProjection);
-        if (std::fabs(X) < g.halfWidthLimit && std::fabs(Y - g.directionOffset) < g.halfHeightLimit)
-            mark(0, X, Y);
-    }
+    // The pointed place is a drawn direction already, so it is neither refracted nor cut again,
+    // and goes into the projection the chart was drawn in, whatever the menu says now; near the
+    // boxes' boundary it is marked in both.
+    const MarkPlacer placer(p, markBoundary, -markBoundary,
+                            {.refraction = false, .horizonCut = false, .strictLimits = true, .asDrawn = true});
+    for (const ChartPixel& at : placer.pixels(p.pointedPosition[0]))
+        drawMark(boxCanvas(p, at.box), MarkKind::cross, at.x, at.y, h, colour);
     repaintChartWindow(p);
     chart.raise();
     p.ui.form("FORM6").hide();

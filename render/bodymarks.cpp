@@ -33,11 +33,20 @@ ApparentBody apparentBody(const ProgramRecords& records, int bodyIndex)
 
 MarkPlacer::MarkPlacer(const ProgramRecords& records, double secondBelow, double firstFrom,
                        bool refractAndCut, bool firstLimits)
+    : MarkPlacer(records, secondBelow, firstFrom,
+                 {.refraction = refractAndCut, .horizonCut = refractAndCut && records.chartView.dualBox != 1,
+                  .limitCut = firstLimits})
+{
+}
+
+MarkPlacer::MarkPlacer(const ProgramRecords& records, double secondBelow, double firstFrom, PipelineTests first)
     : dual_(records.chartView.dualBox == 1),
-      second_(records, {.refraction = refractAndCut, .horizonCut = false, .secondBoxBelow = secondBelow,
-                        .limitCut = false}),
-      first_(records, {.refraction = refractAndCut, .horizonCut = refractAndCut && !dual_,
-                       .secondBoxBelow = firstFrom, .limitCut = firstLimits})
+      second_(records, {.refraction = first.refraction, .horizonCut = false, .secondBoxBelow = secondBelow,
+                        .limitCut = false, .asDrawn = first.asDrawn}),
+      first_(records, [&] {
+          first.secondBoxBelow = firstFrom;
+          return first;
+      }())
 {
 }
 

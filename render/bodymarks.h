@@ -38,6 +38,9 @@ public:
     // they lie.
     MarkPlacer(const ProgramRecords& records, double secondBelow, double firstFrom, bool refractAndCut = true,
                bool firstLimits = true);
+    // The first box's tests as given (its boundary `firstFrom`); the second box's refracts as they
+    // say, and never cuts.
+    MarkPlacer(const ProgramRecords& records, double secondBelow, double firstFrom, PipelineTests first);
     std::vector<ChartPixel> pixels(const DirectionVector& base) const;
 
 private:

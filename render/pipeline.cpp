@@ -219,7 +219,7 @@ std::optional<ChartPixel> PointPipeline::place(DirectionVector w) const
     }
     ChartPixel p;
     project(v, p.X, p.Y);
-    if (tests_.limitCut && !withinLimits(p.X, p.Y))
+    if (tests_.limitCut && !withinLimits(p.X, p.Y, tests_.strictLimits))
         return std::nullopt;
     p.box = box;
     p.chart = v;

@@ -48,6 +48,7 @@ struct PipelineTests {
     bool horizonCut = true;        // step 5
     double secondBoxBelow = 0;     // chart z below which Dual-Box puts the point in the second box
     bool limitCut = true;          // step 9
+    bool strictLimits = false;     // step 9 keeps a point only strictly inside the limits
     // Chart mode, projection, refraction and diurnal aberration as the last drawing froze them,
     // not as the options stand: the overdraws of a chart already shown.
     bool asDrawn = false;
