@@ -360,10 +360,13 @@ TEST(DisplayKinds, ShapeColourAndRadiusOfEachKind)
         ASSERT_TRUE(chart.draw());
 
         const BoxCentres boxes = boxCentres(chart.chartView, chart.chartLayout, 0);
-        const double S = c.size * c.magnification;
-        const double pixelsPerRadian = c.projection == 8 ? S / 2 : S / pi;
         // Below the centre by the offset, on the chart's vertical through it.
-        const double x = boxes.x1, y = boxes.y + c.offsetDegrees / degreesPerRadian * pixelsPerRadian;
+        const Projection projection(ProjectionKind(c.projection), chart.userProjection);
+        const double below = c.offsetDegrees / degreesPerRadian;
+        const DirectionVector at{-std::sin(below), 0, std::cos(below)};
+        double X, Y;
+        projection.forward(at, X, Y);
+        const double x = boxes.x1 + X, y = boxes.y - Y;
         const Mark mark = markNear(chart.chartBitmap, c.colour, int(std::lround(x)), int(std::lround(y)), 60);
         const Shape shape = shapeOf(chart.chartBitmap, c.colour, mark);
         EXPECT_EQ(int(shape), int(c.shape));
@@ -378,7 +381,8 @@ TEST(DisplayKinds, ShapeColourAndRadiusOfEachKind)
         double radius = c.radius, within = 0.5 + 1e-3;
         if (radius == trueSize) {
             const double bodyRadius = c.body == sunBody ? sunRadius : moonRadius;
-            radius = std::asin(bodyRadius / chart.drawn.bodies.bodyPositions[c.body][3]) * pixelsPerRadian;
+            radius = std::asin(bodyRadius / chart.drawn.bodies.bodyPositions[c.body][3]) *
+                     projection.pixelsPerDegree(at) * degreesPerRadian;
             within = 1;
         }
         EXPECT_NEAR(mark.halfWidth(), radius, within);

@@ -79,13 +79,13 @@ struct DiscChart : SkyChart {
     int colour;
 };
 
-// Pixels from the chart centre to the image of a direction at an angle from it, for the two
-// projections the tables use: the azimuthal equidistant (S / pi a radian) and the stereographic,
-// whose images pass the bound of 16000 the projection holds them at. A negative angle lies
-// across the centre.
-double imageDistance(int projection, double S, double angle)
+// Pixels from the chart centre to the image of a direction at an angle from it toward chart up,
+// where the projection places it also past the bound it holds its images at. A negative angle
+// lies across the centre.
+double imageDistance(const Projection& projection, double angle)
 {
-    return projection == 3 ? std::tan(angle / 2) / 2 * S : angle / pi * S;
+    const auto image = projection.farImage({std::sin(angle), 0, std::cos(angle)});
+    return image ? (*image)[1] : HUGE_VAL;
 }
 
 // A disc as it must be drawn: centre in bitmap pixels and radius.
@@ -99,14 +99,13 @@ struct Disc {
 Disc expectedDisc(const DiscChart& chart, const DirectionVector& c, int box)
 {
     const DirectionVector v = box == 1 ? DirectionVector{c[0], -c[1], -c[2]} : c;
-    const int projection = chart.chartOptions.projectionKind;
-    const double S = chart.userProjection.chartScale;
+    const Projection projection(chart.chartOptions.projectionKind, chart.userProjection);
     const double angle = std::atan2(std::hypot(v[0], v[1]), v[2]);
-    const double rho = imageDistance(projection, S, angle);
+    const double rho = imageDistance(projection, angle);
     const double q = std::hypot(v[0], v[1]);
     const double X = q > 0 ? rho * v[1] / q : 0, Y = q > 0 ? rho * v[0] / q : 0;
     const BoxCentres b = chart.boxes();
-    const double r = rho - imageDistance(projection, S, angle - chart.semiDiameterOfBody());
+    const double r = rho - imageDistance(projection, angle - chart.semiDiameterOfBody());
     return {b.x1 + box * b.secondBoxOffset + X, b.y - Y, r};
 }
 
