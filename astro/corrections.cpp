@@ -8,9 +8,14 @@ namespace nivora {
 
 namespace {
 
+// The Earth's orbital eccentricity, e0 - e1 t - e2 t^2 in Julian centuries from J2000.
+constexpr double eccentricityAtJ2000 = 0.016709114;
+constexpr double eccentricityPerCentury = double(4.2052E-5f);
+constexpr double eccentricityPerCenturySquared = double(1.26E-7f);
+
 double earthOrbitEccentricity(double t) {
     const double t2 = t * t;
-    return 0.016709114 - double(4.2052E-5f) * t - double(1.26E-7f) * t2;
+    return eccentricityAtJ2000 - eccentricityPerCentury * t - eccentricityPerCenturySquared * t2;
 }
 
 // The Earth's speed over light's at its mean distance; not a number where |e| >= 1.
@@ -36,7 +41,7 @@ bool annualAberrationDefined(DayNumber d) {
 YearRange annualAberrationYears() {
     // e > -1 between the roots of a t^2 + b t - (1 + c) (e never reaches +1). A Gregorian year
     // is 0.99998 of a Julian one, and Delta-T moves dynamical time up to 32 t^2 seconds on.
-    const double a = double(1.26E-7f), b = double(4.2052E-5f), c = 0.016709114;
+    const double a = eccentricityPerCenturySquared, b = eccentricityPerCentury, c = eccentricityAtJ2000;
     const double root = std::sqrt(b * b + 4 * a * (1 + c));
     const auto year = [](double t) {
         const double deltaTYears = 32 * t * t / 86400 / 365.2425;
