@@ -91,6 +91,20 @@ double projectionReach(ProjectionKind prj, const ProjectionSetup& setup, double 
 struct DirectionCap {
     std::array<double, 3> centre{0, 0, 1};
     double angle = pi;
+    // Where the directions that image into the rectangle the cap was made for fill only a thin
+    // strip of it (the user projection stretched far from the rectangle's shape): the user
+    // projection and the rectangle, to ask of a run inside the cap, and the strip's width in
+    // radians.
+    struct Strip {
+        ProjectionSetup setup;
+        double halfWidth = 0, halfHeight = 0, centreY = 0;
+        double width = 0;
+    };
+    std::optional<Strip> strip = std::nullopt;
+
+    // Whether a direction within `spread` of unit vector u may image into the rectangle: the
+    // strip's answer, true without one (the cap itself is for the caller to test).
+    bool stripMayMeet(const DirectionVector& u, double spread) const;
 };
 
 // A cap that takes in every direction, of any length, whose image lies within |X| <= halfWidth and
@@ -168,7 +182,15 @@ public:
 
     // projectionReach() and rectangleCap() of this projection.
     double reach(double halfWidth, double halfHeight) const;
+    // The member's cap also carries the strip where the user projection's image of the
+    // rectangle's directions is far thinner than the cap.
     DirectionCap rectangleCap(double halfWidth, double halfHeight, double centreY) const;
+    // Whether some direction within `spread` radians of unit vector u may have its image within
+    // |X| <= halfWidth and |Y - centreY| <= halfHeight: false only where none can, the images'
+    // rounding allowed for. The user projection bounds the image of such a cap by an annular
+    // sector; the others answer from rectangleCap().
+    bool capMayMeet(const DirectionVector& u, double spread, double halfWidth, double halfHeight,
+                    double centreY) const;
 
     // Where the image tears apart.
     enum class Tear {

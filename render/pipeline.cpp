@@ -195,6 +195,14 @@ RunView PointPipeline::runView(const DirectionVector& v, double d, const Directi
     const double stray = std::asin(d / r);
     if (angle - stray > reach.angle)
         return RunView::hidden;
+    if (reach.strip) {
+        // Within the cap only a thin strip images into the box: its width, not the cap's,
+        // says when a run is too short to halve.
+        const DirectionVector u = scaled(v, 1 / r);
+        if (!reach.stripMayMeet(u, stray) && !(bothBoxes && reach.stripMayMeet({u[0], -u[1], -u[2]}, stray)))
+            return RunView::hidden;
+        return stray < reach.strip->width / 8 ? RunView::drawn : RunView::halved;
+    }
     return angle + stray <= reach.angle || stray < reach.angle / 8 ? RunView::drawn : RunView::halved;
 }
 

@@ -116,7 +116,9 @@ public:
     // the cap `reach` that the limits take in, or with `bothBoxes` the nearer of it and its
     // mirror image: hidden when v's direction lies beyond it by asin(d / |v|); drawn when it lies
     // within by as much, or when the run spans under an eighth of the cap's angle, too little to
-    // be worth halving; else halved.
+    // be worth halving; else halved. Where the cap carries a strip, hidden also when no direction
+    // that near v's can image into the strip's rectangle, and drawn only when the run spans
+    // under an eighth of the strip's width.
     static RunView runView(const DirectionVector& v, double d, const DirectionCap& reach, bool bothBoxes = false);
     // runView of the points whose base vectors lie within `arc` of w's before the aberrations
     // (which stretch the sphere by less than 1.001) and refraction (which moves z alone, by lifts

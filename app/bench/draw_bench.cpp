@@ -576,6 +576,14 @@ BENCHMARK_CAPTURE(sweptChart, ParallaxTrackHorizonAtBottomFromThePole, trackFrom
 BENCHMARK_CAPTURE(sweptChart, ParallaxTrackHorizonAtBottomFrom492km, trackFrom492km())
     ->Name("moonPath/ParallaxTrackHorizonAtBottomFrom492km")
     ->Unit(benchmark::kMillisecond);
+// The user projection squeezed a thousand times upright, close up: the box takes in a thin
+// strip of the circle its size reaches on the sky.
+BENCHMARK_CAPTURE(sweptChart, ParallaxTrackUserProjectionSqueezedMag1E6, sweep::wholeGridChart(14331))
+    ->Name("moonPath/ParallaxTrackUserProjectionSqueezedMag1E6")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sweptChart, EverythingUserProjectionSqueezedMag1E6, sweep::wholeGridChart(14352))
+    ->Name("drawing/EverythingUserProjectionSqueezedMag1E6")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(centreGridsFirstDrawAtSize9999)
     ->Name("drawing/centreGridsSize9999")
     ->Unit(benchmark::kMillisecond)

@@ -669,6 +669,111 @@ TEST(Projection, AnInfiniteScaleImagesNothingInsideARectangle) {
     EXPECT_EQ(projectionReach(4, setup, 600, 12500), pi);
 }
 
+// Whether a run of directions may image into a rectangle is "no" only where none does: caps about
+// directions near the rectangle's places and anywhere, from a point to most of the sphere, each
+// sampled densely (its rim too, and vectors of other lengths). The user projection stretched a
+// thousand times either way, turned over, at the ends of its aspect's range, shrunk to a tiny
+// radius, with no normalisation or a short domain; every other kind as drawn.
+TEST(ProjectionRecord, ACapThatImagesIntoARectangleIsNeverRuledOut) {
+    struct Chart {
+        const char* name;
+        int prj;
+        ProjectionSetup setup;
+    };
+    std::vector<Chart> charts;
+    for (int prj = 1; prj <= 15; ++prj)
+        if (prj != 10)
+            charts.push_back({"plain", prj, plainSetup()});
+    const double tiny = 1 / (2 * 0.01 / degreesPerRadian);   // a radius of 0.01 degrees
+    const std::vector<Chart> userCharts = {
+        {"stretched upward", 10, userSetup(1 / pi, {}, 180, 1000)},
+        {"squeezed", 10, userSetup(1 / pi, {}, 180, 0.001)},
+        {"squeezed, turned over", 10, userSetup(1 / pi, {}, 180, -0.001)},
+        {"bent, stretched upward", 10, userSetup(0.4, {0, -0.1}, 104.56, 1000)},
+        {"mirrored, stretched", 10, userSetup(-1 / pi, {}, 180, -1000)},
+        {"back through the centre, squeezed", 10, userSetup(2, {-0.5}, 170, 0.002)},
+        {"aspect 1e-300", 10, userSetup(1 / pi, {}, 180, 1e-300)},
+        {"aspect 1e300", 10, userSetup(1 / pi, {}, 180, 1e300)},
+        {"radius 0.01 degrees", 10, userSetup(tiny, {}, 180, 1)},
+        {"radius 0.01 degrees, squeezed", 10, userSetup(tiny, {}, 180, 0.001)},
+        {"no normalisation", 10, userSetup(0, {}, 180, 0.001)},
+        {"short domain", 10, userSetup(1 / pi, {}, 60, 1000)},
+    };
+    charts.insert(charts.end(), userCharts.begin(), userCharts.end());
+    struct Rectangle {
+        double halfWidth, halfHeight, centreY;
+    };
+    const Rectangle rectangles[] = {{500, 500, 0}, {500, 250, 250}, {60, 30, -400}, {600, 300, 15900}};
+    const double spreads[] = {0, 1e-7, 1e-4, 0.01, 0.2, 1, 2.5};
+    std::mt19937 random(47);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const auto randomDir = [&] {
+        const double z = 2 * unit(random) - 1, t = 2 * pi * unit(random), s = std::sqrt(1 - z * z);
+        return Dir{s * std::cos(t), s * std::sin(t), z};
+    };
+    int met = 0, ruledOutInsideTheCap = 0;
+    for (const Chart& chart : charts)
+        for (const float scale : {320.0f, 320000.0f, 1e9f})
+            for (const Rectangle& r : rectangles) {
+                const ProjectionKind prj = ProjectionKind(chart.prj);
+                ProjectionSetup setup = chart.setup;
+                setup.chartScale = scale;
+                const Projection projection(prj, setup);
+                const DirectionCap reach = projection.rectangleCap(r.halfWidth, r.halfHeight, r.centreY);
+                const auto inside = [&](const Dir& d) {
+                    double X, Y;
+                    DISPXY(d.x, d.y, d.z, prj, X, Y, setup);
+                    return std::fabs(X) <= r.halfWidth && std::fabs(Y - r.centreY) <= r.halfHeight;
+                };
+                for (int k = 0; k < 40; ++k) {
+                    // Half the caps about a place of the rectangle or a little outside it.
+                    Dir c = randomDir();
+                    if (k % 2 == 0) {
+                        const double X = r.halfWidth * (2.4 * unit(random) - 1.2);
+                        const double Y = r.centreY + r.halfHeight * (2.4 * unit(random) - 1.2);
+                        float ok = 0;
+                        Dir d{0, 0, 1};
+                        INVDISP(d.x, d.y, d.z, prj, ok, X, Y, setup);
+                        if (ok == 1)
+                            c = d;
+                    }
+                    const double spread = spreads[std::size_t(k) % std::size(spreads)] * (0.5 + unit(random));
+                    SCOPED_TRACE(testing::Message() << "projection " << chart.prj << " " << chart.name << " scale "
+                                                    << scale << " rectangle " << r.halfWidth << " x " << r.halfHeight
+                                                    << " at " << r.centreY << " cap " << c.x << ", " << c.y << ", "
+                                                    << c.z << " spread " << spread);
+                    const bool mayMeet = projection.capMayMeet({c.x, c.y, c.z}, spread, r.halfWidth, r.halfHeight,
+                                                               r.centreY);
+                    const bool stripMayMeet = reach.stripMayMeet({c.x, c.y, c.z}, spread);
+                    // Two unit vectors square to the centre and to each other.
+                    const Dir a = std::fabs(c.x) < 0.9 ? Dir{0, -c.z, c.y} : Dir{c.z, 0, -c.x};
+                    const double la = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+                    const Dir e1{a.x / la, a.y / la, a.z / la};
+                    const Dir e2{c.y * e1.z - c.z * e1.y, c.z * e1.x - c.x * e1.z, c.x * e1.y - c.y * e1.x};
+                    bool images = inside(c);
+                    for (int n = 0; n < 600 && !images; ++n) {
+                        const double angle = spread * (n % 4 == 0 ? 1 : std::sqrt(unit(random)));
+                        const double turn = 2 * pi * unit(random), length = 0.5 + unit(random);
+                        const double along = std::cos(angle), out1 = std::sin(angle) * std::cos(turn),
+                                     out2 = std::sin(angle) * std::sin(turn);
+                        images = inside({length * (along * c.x + out1 * e1.x + out2 * e2.x),
+                                         length * (along * c.y + out1 * e1.y + out2 * e2.y),
+                                         length * (along * c.z + out1 * e1.z + out2 * e2.z)});
+                    }
+                    if (images) {
+                        ++met;
+                        EXPECT_TRUE(mayMeet);
+                        EXPECT_TRUE(stripMayMeet);
+                    }
+                    const Dir rc{reach.centre[0], reach.centre[1], reach.centre[2]};
+                    ruledOutInsideTheCap += prj == 10 && !stripMayMeet && angleBetween(rc, c) + spread < reach.angle;
+                }
+            }
+    // The samples did meet rectangles, and the strips do rule out runs the caps hold.
+    EXPECT_GT(met, 300);
+    EXPECT_GT(ruledOutInsideTheCap, 50);
+}
+
 // Mollweide's places as its auxiliary angle's plain decimal digit search gives them, every digit
 // tried in turn: what a chart has always drawn, to the bit.
 void digitSearchMollweide(double x, double y, double z, double S, double& X, double& Y) {
