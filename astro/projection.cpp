@@ -966,6 +966,44 @@ double Projection::reach(double halfWidth, double halfHeight) const {
     return projectionReach(kind_, *setup_, halfWidth, halfHeight);
 }
 
+double Projection::circleBeyondWidthUntil(double angle, double azimuth, double halfWidth) const {
+    const double S = setup_->chartScale;
+    if (!(S > 0) || !std::isfinite(S) || !(halfWidth >= 0 && halfWidth < offChartValue) || !(angle >= 0))
+        return azimuth;
+    const ProjectionKind kind = kind_ < 1 || kind_ > 15 ? 1 : kind_;
+    // Directions held at 16000 lie beyond any such width. The caller's z is cos(angle).
+    if ((kind == 6 && std::cos(angle) < gnomonicHorizon) || (kind == 8 && std::cos(angle) < 0) ||
+        (kind == 10 && angle >= setup_->domainDegrees / degreesPerRadian + 1E-12))
+        return HUGE_VAL;
+    // The circle's radius over S.
+    auto radius = [&](double c) {
+        switch (kind) {
+        case 1: return c / pi;
+        case 2: return std::sin(c / 2) / std::sqrt(2.0);
+        case 3: return std::tan(c / 2) / 2;
+        case 6: return std::tan(c) / (2 * std::sqrt(3.0));
+        case 8: return std::sin(c) / 2;
+        case 10: return setup_->coefficients[0] * userPolynomial(*setup_, c);
+        default: return std::nan("");
+        }
+    };
+    const double f = radius(angle);
+    // The images take the angle back from the direction, to within a few parts in 1E16 of a
+    // radian, and its azimuth likewise: allow fifty times that.
+    constexpr double slack = 1E-14;
+    const double spread = std::max(std::fabs(radius(angle + slack) - f), std::fabs(radius(std::max(0.0, angle - slack)) - f));
+    const double width = std::fabs(f) * S;
+    const double c = (halfWidth + 1 + (spread + std::fabs(f) * 1E-12) * S) / width;
+    if (!(c < 1) || !std::isfinite(width))
+        return azimuth;
+    const double a = std::asin(c) + 1E-9; // |sin t| <= c within a of the multiples of pi
+    const double turns = std::floor(azimuth / pi);
+    const double within = azimuth - turns * pi;
+    if (within <= a || within >= pi - a)
+        return azimuth;
+    return (turns + 1) * pi - a;
+}
+
 DirectionCap Projection::rectangleCap(double halfWidth, double halfHeight, double centreY) const {
     DirectionCap cap = nivora::rectangleCap(kind_, *setup_, halfWidth, halfHeight, centreY);
     // The user projection's image with its height divided by the aspect is azimuthal: the

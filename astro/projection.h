@@ -182,6 +182,12 @@ public:
 
     // projectionReach() and rectangleCap() of this projection.
     double reach(double halfWidth, double halfHeight) const;
+    // The circle of directions `angle` radians from the centre, at azimuths t from chart up toward
+    // chart right (x = cos t sin angle, y = sin t sin angle, z = cos angle): the azimuth up to
+    // which, from `azimuth` on, every point's image lies at |X| >= halfWidth, the rounding of
+    // the images allowed for; `azimuth` itself where that point's may lie nearer. The azimuthal
+    // kinds image such a circle as an ellipse, X = radius sin t; the others know nothing here.
+    double circleBeyondWidthUntil(double angle, double azimuth, double halfWidth) const;
     // The member's cap also carries the strip where the user projection's image of the
     // rectangle's directions is far thinner than the cap.
     DirectionCap rectangleCap(double halfWidth, double halfHeight, double centreY) const;

@@ -11,6 +11,7 @@
 #include "render/panel.h"
 #include "render/program_records.h"
 #include "render/skyframes.h"
+#include "render/float_steps.h"
 #include "render/step_pump.h"
 
 namespace nivora {
@@ -54,11 +55,11 @@ void fullOrClippedCircle(ProgramRecords& records, double cx, double cy, double r
 
 void fourDots(BitmapArea& bitmap, double cx, double cy, double X, double Y, int colour)
 {
-    for (double sx : {1.0, -1.0})
-        for (double sy : {1.0, -1.0}) {
-            const float x = float(cx + sx * X), y = float(cy - sy * Y);
-            bitmap.drawLine(x, y, x, y, colour);
-        }
+    // Mirror images on an axis fall on the same place: each place is drawn once.
+    const float x[] = {float(cx + X), float(cx - X)}, y[] = {float(cy - Y), float(cy + Y)};
+    for (int i = 0; i < (x[1] == x[0] ? 1 : 2); ++i)
+        for (int j = 0; j < (y[1] == y[0] ? 1 : 2); ++j)
+            bitmap.drawLine(x[i], y[j], x[i], y[j], colour);
 }
 
 // Single-precision loop values t = from, from + step, ... up to `to`, stopped after a bounded
@@ -303,8 +304,16 @@ void drawCenterCoordinates(ProgramRecords& records, const BoxCentres& boxes)
     StepPump pump(records.ui);
 
     const float g = SCALEDIV(S);
+    const Projection projection(records.chartOptions.projectionKind, setup);
     // The axes' scale runs as far as the image's own coordinates, a step short.
-    const Projection::AxisReach reach = Projection(records.chartOptions.projectionKind, setup).axisReach();
+    const Projection::AxisReach reach = projection.axisReach();
+    // Farther from the centre than this a dot lies beyond the box's sides, or above or below the
+    // bitmap rows of the boxes: no grid point there shows.
+    // The slack covers the rounding of the directions' angles, which the images take back.
+    const double shown =
+        projection.reach(B, std::max(boxes.y, double(boxes.chartBottom) - boxes.y) + 2) * (1 + 1E-12) + 1E-15;
+    // Past the circles' last azimuth, as their loop compares it.
+    const double lastAzimuth = double(std::nextafter(21600.0f, HUGE_VALF));
     float Lx = float(reach.horizontal * 60) - g, Ly = float(reach.vertical * 60) - g;
     const float T = std::round(5 * std::sqrt(W / 1000));
     const float top = records.chartLayout.marginTop;
@@ -348,13 +357,27 @@ void drawCenterCoordinates(ProgramRecords& records, const BoxCentres& boxes)
         Lx = std::min(Lx, 5400.0f);
         Ly = std::min(Ly, 5400.0f);
         const float s = 10800 / S;
+        // One offset stays the same along a line: its sine and cosine are kept.
+        struct SineCosine {
+            float angle = -1;
+            double sine = 0, cosine = 0;
+            void of(float minutes, double rad)
+            {
+                if (minutes != angle) {
+                    angle = minutes;
+                    sine = std::sin(rad);
+                    cosine = std::cos(rad);
+                }
+            }
+        } sa, sb;
         auto point = [&](float a, float b, double& X, double& Y) {
             pump.step();
-            const double ra = radians(a), rb = radians(b);
+            sa.of(a, radians(a));
+            sb.of(b, radians(b));
             if (mode == 2)
-                project(std::sin(ra), std::sin(rb) * std::cos(ra), std::cos(rb) * std::cos(ra), X, Y);
+                project(sa.sine, sb.sine * sa.cosine, sb.cosine * sa.cosine, X, Y);
             else
-                project(std::sin(ra) * std::cos(rb), std::sin(rb), std::cos(rb) * std::cos(ra), X, Y);
+                project(sa.sine * sb.cosine, sb.sine, sb.cosine * sa.cosine, X, Y);
         };
         auto dots = [&](double X, double Y) {
             if (std::fabs(X) < B)
@@ -362,12 +385,15 @@ void drawCenterCoordinates(ProgramRecords& records, const BoxCentres& boxes)
                     fourDots(bitmap, cx, cy, X, Y, colour);
                 });
         };
-        // Lines of constant rightward offset b.
+        // Lines of constant rightward offset b. A grid point lies at least its offsets a and b
+        // from the centre: past `shown` its line and the lines beyond show nothing more.
         double X1 = 0;
-        for (float b = g; b < Lx && std::fabs(X1) < B; b += g) {
+        for (float b = g; b < Lx && std::fabs(X1) < B && radians(b) <= shown; b += g) {
             double X = 0, Y = 0;
             long n = 0;
             for (float a = s; a < Ly && std::fabs(Y) < W && n < maxCurveSteps; ++n) {
+                if (a != s && radians(a) > shown)
+                    break;
                 point(a, b, X, Y);
                 if (a == s) X1 = X;
                 dots(X, Y);
@@ -377,10 +403,12 @@ void drawCenterCoordinates(ProgramRecords& records, const BoxCentres& boxes)
         }
         // Lines of constant upward offset a, the interval written on the first.
         double Y1 = 0;
-        for (float a = g; a < Ly && std::fabs(Y1) < W; a += g) {
+        for (float a = g; a < Ly && std::fabs(Y1) < W && (a == g || radians(a) <= shown); a += g) {
             double X = 0, Y = 0;
             long n = 0;
             for (float b = s; b < Lx && std::fabs(X) < B && n < maxCurveSteps; ++n) {
+                if (b != s && std::max(radians(a), radians(b)) > shown)
+                    break;
                 point(a, b, X, Y);
                 if (b == s) {
                     Y1 = Y;
@@ -400,12 +428,27 @@ void drawCenterCoordinates(ProgramRecords& records, const BoxCentres& boxes)
             const float s = (12800 / S) / float(std::sin(radians(a)));
             if (!(s > 0))
                 continue;
+            const bool labelled = a == g;
+            // This circle and the wider ones show nothing; the first still places the label.
+            if (!labelled && radians(a) > shown)
+                break;
+            const double ra = radians(a), sinA = std::sin(ra), cosA = std::cos(ra);
             long n = 0;
             for (float b = s; b <= 21600 && n < maxCurveSteps; ++n) {
+                if (!(labelled && b == s)) {
+                    if (ra > shown)
+                        break;
+                    // Pass over the arc whose dots fall beyond the box's sides, to the point before the
+                    // next that may not, or the circle's last point, whose Y the next circle asks.
+                    const double until = projection.circleBeyondWidthUntil(ra, radians(b), B);
+                    if (until > radians(b))
+                        n += skipFloatSteps(b, s, std::min(until * degreesPerRadian * 60, lastAzimuth),
+                                            maxCurveSteps - 1 - n);
+                }
                 double X;
                 pump.step();
-                const double ra = radians(a), rb = radians(b);
-                project(std::cos(rb) * std::sin(ra), std::sin(rb) * std::sin(ra), std::cos(ra), X, Y);
+                const double rb = radians(b);
+                project(std::cos(rb) * sinA, std::sin(rb) * sinA, cosA, X, Y);
                 if (b == s && a == g)
                     first.drawText(float(boxes.x1 + X - 6), float(boxes.y - Y - 16), intervalLabel(g),
                                    colour);

@@ -584,6 +584,16 @@ BENCHMARK_CAPTURE(sweptChart, ParallaxTrackUserProjectionSqueezedMag1E6, sweep::
 BENCHMARK_CAPTURE(sweptChart, EverythingUserProjectionSqueezedMag1E6, sweep::wholeGridChart(14352))
     ->Name("drawing/EverythingUserProjectionSqueezedMag1E6")
     ->Unit(benchmark::kMillisecond);
+// The coordinates from the centre where a user projection squeezes the height to nothing, so that
+// no line leaves the box upward: circles at magnification 575, grids at 2.79E18.
+BENCHMARK_CAPTURE(sweptChart, CirclesSqueezedUserProjectionMag575,
+                  sweep::makeChart(51218, 176, int(sweep::Family::discs), false, true))
+    ->Name("centreCoordinates/CirclesSqueezedUserProjectionMag575")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sweptChart, GridsSqueezedUserProjectionMag2_79E18,
+                  sweep::makeChart(61224, 773, int(sweep::Family::general), false, true))
+    ->Name("centreCoordinates/GridsSqueezedUserProjectionMag2_79E18")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(centreGridsFirstDrawAtSize9999)
     ->Name("drawing/centreGridsSize9999")
     ->Unit(benchmark::kMillisecond)

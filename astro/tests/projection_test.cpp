@@ -631,6 +631,65 @@ TEST(Projection, NothingBeyondTheCapImagesInsideAnOffCentreRectangle) {
             }
 }
 
+// Along a circle about the centre, the arcs passed over as lying beyond the sides hold no point
+// whose image lies within them: sampled densely, and at the arcs' ends, where a bound too wide
+// shows first. The azimuthal kinds at scales up to a float's largest and a user polynomial that
+// turns back with a squeezed height; the others pass nothing over.
+TEST(Projection, CircleArcsPassedOverLieBeyondTheSides) {
+    struct Case {
+        ProjectionKind prj;
+        ProjectionSetup setup;
+    };
+    const Case cases[] = {
+        {1, plainSetup()},
+        {2, plainSetup()},
+        {3, plainSetup()},
+        {6, plainSetup()},
+        {8, plainSetup()},
+        {10, userSetup(1 / (2 * (pi / 2 - 0.5 * pi * pi / 4)), {-0.5}, 180, 1E-300)},
+        {10, userSetup(-1 / pi, {0, 0.02}, 150, 3)},
+        {7, plainSetup()},
+        {11, plainSetup()},
+    };
+    const double halfWidth = 500;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (const Case& c : cases)
+        for (float scale : {320.0f, 1e5f, 1e12f, 3e38f})
+            for (double angle : {1E-30, 1E-9, 0.001, 0.3, 1.2, 1.5, 2.5}) {
+                SCOPED_TRACE(testing::Message() << "projection " << int(c.prj) << " scale " << scale << " angle "
+                                                << angle);
+                ProjectionSetup setup = c.setup;
+                setup.chartScale = scale;
+                const Projection projection(c.prj, setup);
+                int passedOver = 0;
+                for (int i = 0; i < 40; ++i) {
+                    const double from = 2 * pi * unit(random);
+                    const double until = std::min(projection.circleBeyondWidthUntil(angle, from, halfWidth), 2 * pi);
+                    if (!(until > from))
+                        continue;
+                    ++passedOver;
+                    for (int k = 0; k <= 64; ++k) {
+                        const double t = k < 60 ? from + (until - from) * k / 60
+                                                : std::nextafter(until, from) - (until - from) * 1E-6 * (k - 60);
+                        double X, Y;
+                        projection.forward({std::cos(t) * std::sin(angle), std::sin(t) * std::sin(angle),
+                                            std::cos(angle)},
+                                           X, Y);
+                        EXPECT_GE(std::fabs(X), halfWidth) << "at " << t << " of " << from << " to " << until;
+                    }
+                }
+                const bool azimuthal = c.prj != 7 && c.prj != 11;
+                if (!azimuthal || ((c.prj == 1 || c.prj == 2) && double(scale) * angle < 2 * halfWidth)) {
+                    EXPECT_EQ(passedOver, 0);
+                }
+                // Nearer the centre than this the images round to the centre itself.
+                if (azimuthal && angle >= 1E-9 && double(scale) * angle > 1E5 * halfWidth) {
+                    EXPECT_GT(passedOver, 20);
+                }
+            }
+}
+
 // A magnification beyond what a float holds leaves the scale infinite: every image is then
 // infinite or not a number, the centre's and the axes' too, so nothing reaches a rectangle short
 // of the marks and its cap shrinks to nothing; one that holds the marks still takes in all.
