@@ -585,6 +585,70 @@ double userProjectionReach(const ProjectionSetup& setup, double w, double h) {
     return farthest ? farthest->to : 0;
 }
 
+// The user projection's image with its height divided by the aspect is azimuthal: a cap's
+// directions lie at angles [c0, c1] from the centre and, where the cap holds neither the centre
+// nor its opposite, within asin(sin angle / sin cc) of the azimuth of its centre, cc from the
+// centre; so their images lie in the sector of those azimuths between the least and the most
+// |f| S (turned half round where f < 0), or at the stand-in from the domain's edge on.
+Projection::Meets userCapMeets(const ProjectionSetup& setup, const DirectionVector& c, double angle,
+                               const PlaneRectangle& r)
+{
+    using Meets = Projection::Meets;
+    const double S = setup.chartScale, aspect = setup.aspectYX;
+    const double edge = std::clamp(setup.domainDegrees / degreesPerRadian, 0.0, pi);
+    const double centreAngle = std::atan2(std::hypot(c[0], c[1]), c[2]);
+    if (!(S > 0) || !std::isfinite(S) || !(aspect != 0) || !std::isfinite(aspect) || !(angle >= 0) ||
+        !std::isfinite(centreAngle))
+        return Meets::untold;
+    // A few pixels for the rounding of the images, as rectangleCap() allows.
+    const double X0 = r.X0 - r.slack - 4, X1 = r.X1 + r.slack + 4, Y0 = r.Y0 - r.slack - 4, Y1 = r.Y1 + r.slack + 4;
+    const double spread = angle * (1 + 1E-9) + 1E-12;
+    const double c0 = std::max(0.0, centreAngle - spread), c1 = std::min(pi, centreAngle + spread);
+    const auto holds = [](double low, double high, double v) { return low <= v && v <= high; };
+    if (c1 >= edge && holds(X0, X1, offChartValue) && holds(Y0, Y1, offChartValue))
+        return Meets::some;
+    if (c0 >= edge)
+        return Meets::none;
+    const UserRadius::Bounds f = UserRadius(setup).over(Span{c0, std::min(c1, edge)});
+    if (!std::isfinite(f.least) || !std::isfinite(f.most))
+        return Meets::untold;
+    double azimuth = std::atan2(c[1], c[0]), half = pi;
+    if (c0 > 0 && c1 < pi)
+        half = std::asin(std::min(1.0, std::sin(spread) / std::sin(centreAngle))) * (1 + 1E-9) + 1E-12;
+    // Radii [near, far] of the sector, the whole disc where f may take either sign.
+    double near = f.least, far = f.most;
+    if (f.most <= 0)
+        near = -f.most, far = -f.least, azimuth += pi;
+    else if (f.least < 0)
+        near = 0, far = std::max(-f.least, f.most), half = pi;
+    // X = sin A f S, Y = cos A f S times the aspect: the sector's box is that of its corners and
+    // of its far arc's points on the axes.
+    double lowX = HUGE_VAL, highX = -HUGE_VAL, lowU = HUGE_VAL, highU = -HUGE_VAL;
+    const auto take = [&](double radius, double a) {
+        const double x = radius * std::sin(a), u = radius * std::cos(a);
+        lowX = std::min(lowX, x), highX = std::max(highX, x), lowU = std::min(lowU, u), highU = std::max(highU, u);
+    };
+    if (half >= pi) {
+        lowX = lowU = -far, highX = highU = far;
+    } else {
+        for (const double radius : {near, far})
+            for (const double a : {azimuth - half, azimuth + half})
+                take(radius, a);
+        for (double k = std::ceil((azimuth - half) / (pi / 2)); k * (pi / 2) <= azimuth + half; ++k)
+            take(far, k * (pi / 2));
+    }
+    // The images' own rounding, which grows with them.
+    const double rounding = 1E-12 * far * S * std::max(1.0, std::fabs(aspect));
+    if (!std::isfinite(rounding))
+        return Meets::untold;
+    lowX = lowX * S - rounding, highX = highX * S + rounding;
+    const double lowY = std::min(lowU * aspect, highU * aspect) * S - rounding,
+                 highY = std::max(lowU * aspect, highU * aspect) * S + rounding;
+    if (lowX > X1 || highX < X0 || lowY > Y1 || highY < Y0)
+        return Meets::none;
+    return c1 < edge && r.X0 <= lowX && highX <= r.X1 && r.Y0 <= lowY && highY <= r.Y1 ? Meets::all : Meets::some;
+}
+
 } // namespace
 
 // Each case turns the rectangle into a bound on the angle by a lower bound of the image's size:
@@ -1039,6 +1103,10 @@ bool Projection::capMayMeet(const DirectionVector& u, double spread, double half
 
 bool DirectionCap::stripMayMeet(const DirectionVector& u, double spread) const {
     return !strip || userCapMayMeet(strip->setup, u, spread, strip->halfWidth, strip->halfHeight, strip->centreY);
+}
+
+Projection::Meets Projection::capMeets(const DirectionVector& c, double angle, const PlaneRectangle& r) const {
+    return kind_ == 10 ? userCapMeets(*setup_, c, angle, r) : Meets::untold;
 }
 
 Projection::Tear Projection::tear() const {

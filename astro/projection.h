@@ -197,6 +197,13 @@ public:
     // sector; the others answer from rectangleCap().
     bool capMayMeet(const DirectionVector& u, double spread, double halfWidth, double halfHeight,
                     double centreY) const;
+    // How much of the image of the directions within `angle` radians of chart direction c (of any
+    // length) lies within the rectangle r, or r.slack and a few pixels past it: none (told only
+    // where none can), some, all, or untold. The user projection's image of a rectangle far taller
+    // or wider than its aspect makes it is a thin strip of rectangleCap()'s circle, which this
+    // tells apart; the other kinds leave it untold.
+    enum class Meets { none, some, all, untold };
+    Meets capMeets(const DirectionVector& c, double angle, const PlaneRectangle& r) const;
 
     // Where the image tears apart.
     enum class Tear {

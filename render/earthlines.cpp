@@ -174,6 +174,36 @@ private:
     // segment's shortness: a point that the chords leave in doubt is projected. False, having
     // drawn nothing, unless the run is smooth and plainly in sight.
     bool drawAlongChord(long a, long m, long b, bool clear, bool drawn);
+    // runView of the points within `radius` km of chart vector c against the limits' cap, or the
+    // cull's; hidden also where the projection tells that none of their images can meet the
+    // rectangle the cap takes in (mirrored too with `bothBoxes`), and with `halveAcross` halved
+    // where it tells that only some can.
+    RunView seen(const DirectionVector& c, double radius, bool limits, bool bothBoxes, bool halveAcross) const
+    {
+        const RunView view = PointPipeline::runView(c, radius, limits ? limitReach_ : cullReach_, bothBoxes);
+        if (view == RunView::hidden)
+            return view;
+        const Projection::Meets m = meets(c, radius, limits, bothBoxes);
+        return m == Projection::Meets::none                  ? RunView::hidden
+               : m == Projection::Meets::some && halveAcross ? RunView::halved
+                                                             : view;
+    }
+    Projection::Meets meets(const DirectionVector& c, double radius, bool limits, bool bothBoxes) const
+    {
+        const double distance = length(c);
+        if (!(radius < distance))
+            return Projection::Meets::untold;
+        const double angle = std::asin(radius / distance);
+        const PlaneRectangle& r = limits ? limitRectangle_ : cullRectangle_;
+        const Projection& p = pipeline_.projection();
+        const Projection::Meets first = p.capMeets(c, angle, r);
+        if (!bothBoxes)
+            return first;
+        const Projection::Meets second = p.capMeets(mirrored(c), angle, r);
+        return first == Projection::Meets::none ? second
+               : second == Projection::Meets::none || second == first ? first
+                                                                      : Projection::Meets::some;
+    }
     // Dual-Box: whether some point within `radius` km of the chart vector c may go into a box.
     bool reaches(const DirectionVector& c, double radius, int box) const
     {
@@ -223,6 +253,8 @@ private:
     const bool dropOutside_;
     const DirectionCap limitReach_;
     const DirectionCap cullReach_;
+    const PlaneRectangle limitRectangle_;
+    const PlaneRectangle cullRectangle_;
     long rows_ = 0, columns_ = 0;
     std::vector<Parallel> parallels_;
     std::vector<Meridian> meridians_;
@@ -242,7 +274,8 @@ ShellLattice::ShellLattice(ProgramRecords& records, const ShellSight& sight)
       dual_(records.chartView.dualBox == 1), boxes_{boxCanvas(records, 0), boxCanvas(records, dual_ ? 1 : 0)},
       colour_(11 - records.chartOptions.whiteBackground),
       dropOutside_(records.chartView.dualBox == 0 || records.chartView.magnification > 1),
-      limitReach_(pipeline_.limitReach()), cullReach_(pipeline_.cullReach())
+      limitReach_(pipeline_.limitReach()), cullReach_(pipeline_.cullReach()),
+      limitRectangle_(pipeline_.limitRectangle()), cullRectangle_(pipeline_.cullRectangle())
 {
     if (s_.latMax >= s_.latMin && s_.lonMax >= s_.lonMin) {
         rows_ = (s_.latMax - s_.latMin) / 3 + 1;
@@ -309,7 +342,6 @@ void ShellLattice::segment(long i, long j, bool parallel, const DirectionVector&
         return parallel ? shell_.at(parallels_[std::size_t(i)], meridianAt(minutes))
                         : shell_.at(parallelAt(minutes), meridians_[std::size_t(j)]);
     };
-    const DirectionCap& reach = firstBoxOnly ? limitReach_ : cullReach_;
     const bool bothBoxes = dual_ && !firstBoxOnly;
     const auto judge = [&](long n0, long n1) {
         const double fromMinutes = minutesAt(n0), toMinutes = minutesAt(n1 - 1);
@@ -324,7 +356,7 @@ void ShellLattice::segment(long i, long j, bool parallel, const DirectionVector&
         if (shell_.outOfSightWithin(middle, radius))
             return RunView::hidden;
         const DirectionVector centre = pipeline_.toChart(middle);
-        const RunView view = PointPipeline::runView(centre, radius, reach, bothBoxes);
+        const RunView view = seen(centre, radius, firstBoxOnly, bothBoxes, true);
         if (view == RunView::hidden || n1 - n0 < 8)
             return view;
         // A segment whose end lies off the projection's image is stepped as though it were long:
@@ -377,7 +409,7 @@ bool ShellLattice::segmentMayEnter(long i, long j, bool parallel) const
         const Span s = parallel ? Span{a, a, b + from, b + to} : Span{a + from, a + to, b, b};
         const DirectionVector centre = parallel ? shell_.at(a, b + (from + to) / 2) : shell_.at(a + (from + to) / 2, b);
         const double radius = shell_.spanRadiusKm(s);
-        const RunView view = PointPipeline::runView(pipeline_.toChart(centre), radius, limitReach_);
+        const RunView view = seen(pipeline_.toChart(centre), radius, true, false, false);
         if (view == RunView::hidden)
             return false;
         // Down to where the rounding of the shell's points is what remains unsure.
@@ -423,8 +455,16 @@ RunView ShellLattice::view(const DirectionVector& centre, double radius) const
     const double distance = length(centre);
     if (s_.shellBelow && distance - radius > s_.horizonDistanceKm + shell_.segmentReachKm())
         return RunView::hidden;
-    const RunView view = dropOutside_ ? PointPipeline::runView(pipeline_.toChart(centre), radius, limitReach_)
-                                      : RunView::drawn;
+    // Where nothing is dropped, a span whose images can reach neither box's rectangle is hidden
+    // all the same, and one whose images only some of may reach them halved.
+    const DirectionVector c = pipeline_.toChart(centre);
+    RunView view = RunView::drawn;
+    if (dropOutside_) {
+        view = seen(c, radius, true, false, true);
+    } else {
+        const Projection::Meets m = meets(c, radius, false, dual_);
+        view = m == Projection::Meets::none ? RunView::hidden : m == Projection::Meets::some ? RunView::halved : view;
+    }
     return view == RunView::drawn && s_.shellBelow && distance + radius > s_.horizonDistanceKm + shell_.segmentReachKm() ? RunView::halved : view;
 }
 

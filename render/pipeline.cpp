@@ -169,17 +169,37 @@ DirectionCap PointPipeline::limitReach() const
     return projection_.rectangleCap(g.halfWidthLimit, g.halfHeightLimit, g.directionOffset);
 }
 
+std::array<double, 2> PointPipeline::cullHalfSides() const
+{
+    const ChartGeometry& g = records_.drawn.geometry;
+    const ChartLayout& layout = records_.chartLayout;
+    return {std::max(double(g.halfWidthLimit), g.boxHalfWidth + double(std::max(layout.marginLeft, layout.marginRight))),
+            std::max(double(g.halfHeightLimit),
+                     g.boxHalfHeight + double(std::max(layout.marginTop, layout.marginBottom)))};
+}
+
 DirectionCap PointPipeline::cullReach() const
 {
     if (!dualBox_)
         return limitReach();
+    const auto [halfWidth, halfHeight] = cullHalfSides();
+    return projection_.rectangleCap(halfWidth, halfHeight, records_.drawn.geometry.directionOffset);
+}
+
+PlaneRectangle PointPipeline::limitRectangle() const
+{
     const ChartGeometry& g = records_.drawn.geometry;
-    const ChartLayout& layout = records_.chartLayout;
-    const double halfWidth =
-        std::max(double(g.halfWidthLimit), g.boxHalfWidth + double(std::max(layout.marginLeft, layout.marginRight)));
-    const double halfHeight =
-        std::max(double(g.halfHeightLimit), g.boxHalfHeight + double(std::max(layout.marginTop, layout.marginBottom)));
-    return projection_.rectangleCap(halfWidth, halfHeight, g.directionOffset);
+    return {-g.halfWidthLimit, g.halfWidthLimit, g.directionOffset - g.halfHeightLimit,
+            g.directionOffset + g.halfHeightLimit};
+}
+
+PlaneRectangle PointPipeline::cullRectangle() const
+{
+    if (!dualBox_)
+        return limitRectangle();
+    const auto [halfWidth, halfHeight] = cullHalfSides();
+    const double offset = records_.drawn.geometry.directionOffset;
+    return {-halfWidth, halfWidth, offset - halfHeight, offset + halfHeight};
 }
 
 RunView PointPipeline::runView(const DirectionVector& v, double d, const DirectionCap& reach, bool bothBoxes)

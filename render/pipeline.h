@@ -3,6 +3,7 @@
 // projection, picture limits, box centre).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -112,6 +113,9 @@ public:
     // takes in both the limits and the box's area, which the passes that test no limits in the
     // second box draw to.
     DirectionCap cullReach() const;
+    // The rectangles of the chart plane those caps take in.
+    PlaneRectangle limitRectangle() const;
+    PlaneRectangle cullRectangle() const;
     // What a pass makes of a run of points whose chart-frame vectors lie within `d` of v, against
     // the cap `reach` that the limits take in, or with `bothBoxes` the nearer of it and its
     // mirror image: hidden when v's direction lies beyond it by asin(d / |v|); drawn when it lies
@@ -138,6 +142,9 @@ public:
     const BoxCentres& boxes() const { return boxes_; }
 
 private:
+    // Half the width and half the height of what cullReach() takes in in the Dual-Box layout.
+    std::array<double, 2> cullHalfSides() const;
+
     const ProgramRecords& records_;
     PipelineTests tests_;
     BoxCentres boxes_;

@@ -690,6 +690,89 @@ TEST(Projection, CircleArcsPassedOverLieBeyondTheSides) {
             }
 }
 
+// A cap the user projection is said not to image into a rectangle has no direction that does,
+// and one said to image into it whole none that does not: caps strewn about the rectangle's
+// neighbourhood, each one sampled densely up to its rim, for aspects far from 1, a tiny radius,
+// polynomials that turn back (past the centre too), a short domain and a rectangle that holds
+// the stand-in for what the domain leaves out.
+TEST(Projection, NoDirectionOfACapSaidToMissARectangleImagesInsideIt) {
+    const std::vector<std::pair<const char*, ProjectionSetup>> setups = {
+        {"stretched a thousandfold", userSetup(1 / pi, {}, 180, 1000)},
+        {"squeezed a thousandfold", userSetup(1 / pi, {}, 180, 0.001)},
+        {"radius 0.01 degrees", userSetup(1 / (2 * 0.01 / degreesPerRadian), {}, 180, 1)},
+        {"turned over and stretched", userSetup(1 / pi, {}, 180, -2.5)},
+        {"mirrored", userSetup(-1 / pi, {}, 180, 1)},
+        {"turning back short of the centre", userSetup(1 / pi, {0, -0.1}, 180, 0.5)},
+        {"back through the centre", userSetup(1 / pi, {-1}, 180, 1)},
+        {"short domain, turned over", userSetup(0.4, {0.1}, 100, -0.3)},
+        {"five terms", userSetup(0.25, {0.2, -0.3, 0, 0.05}, 180, 1.7)},
+    };
+    const PlaneRectangle rectangles[] = {{-500, 500, -500, 500},     {-500, 500, 100, 1100},
+                                         {-20, 700, -3, 2},           {15000, 17000, 15000, 17000},
+                                         {-500, 500, -250000, -249000}};
+    std::mt19937 random(43);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const auto turned = [](const Dir& c, double angle, double turn, double length) {
+        const Dir a = std::fabs(c.x) < 0.9 ? Dir{0, -c.z, c.y} : Dir{c.z, 0, -c.x};
+        const double la = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+        const Dir e1{a.x / la, a.y / la, a.z / la};
+        const Dir e2{c.y * e1.z - c.z * e1.y, c.z * e1.x - c.x * e1.z, c.x * e1.y - c.y * e1.x};
+        const double along = std::cos(angle), out1 = std::sin(angle) * std::cos(turn),
+                     out2 = std::sin(angle) * std::sin(turn);
+        return Dir{length * (along * c.x + out1 * e1.x + out2 * e2.x), length * (along * c.y + out1 * e1.y + out2 * e2.y),
+                   length * (along * c.z + out1 * e1.z + out2 * e2.z)};
+    };
+    for (const auto& [name, user] : setups)
+        for (float scale : {320.0f, 320000.0f, 1e11f})
+            for (const PlaneRectangle& r : rectangles) {
+                SCOPED_TRACE(testing::Message() << name << " scale " << scale << " rectangle " << r.X0 << ".." << r.X1
+                                                << " x " << r.Y0 << ".." << r.Y1);
+                ProjectionSetup setup = user;
+                setup.chartScale = scale;
+                const Projection projection(10, setup);
+                const auto inside = [&](const Dir& d) {
+                    double X, Y;
+                    DISPXY(d.x, d.y, d.z, 10, X, Y, setup);
+                    return r.X0 <= X && X <= r.X1 && r.Y0 <= Y && Y <= r.Y1;
+                };
+                for (int k = 0; k < 40; ++k) {
+                    // Centred on what images near the rectangle where the inverse finds it.
+                    const double w = r.X1 - r.X0, h = r.Y1 - r.Y0;
+                    const double X = r.X0 + w * (4 * unit(random) - 1.5), Y = r.Y0 + h * (4 * unit(random) - 1.5);
+                    Dir c = turned({0, 0, 1}, pi * unit(random), 2 * pi * unit(random), 1);
+                    float ok = 0;
+                    INVDISP(c.x, c.y, c.z, 10, ok, X, Y, setup);
+                    const double length = 0.5 + unit(random), angle = 3 * std::pow(1E-8 / 3, unit(random));
+                    c = {c.x * length, c.y * length, c.z * length};
+                    const Projection::Meets meets = projection.capMeets({c.x, c.y, c.z}, angle, r);
+                    if (meets != Projection::Meets::none && meets != Projection::Meets::all)
+                        continue;
+                    int met = inside(c);
+                    const Dir u{c.x / length, c.y / length, c.z / length};
+                    for (int n = 0; n < 500; ++n) {
+                        const double out = n % 4 == 0 ? angle : angle * std::sqrt(unit(random));
+                        met += inside(turned(u, out, 2 * pi * unit(random), 0.5 + unit(random)));
+                    }
+                    EXPECT_EQ(met, meets == Projection::Meets::all ? 501 : 0)
+                        << "cap of " << angle << " about " << c.x << ", " << c.y << ", " << c.z;
+                }
+            }
+    // A thousandfold stretch puts the box's directions in a thin strip of the circle that the box's
+    // cap takes in: a small cap in the circle off the strip is told apart.
+    ProjectionSetup setup = userSetup(1 / pi, {}, 180, 1000);
+    setup.chartScale = 3200;
+    const Projection projection(10, setup);
+    const DirectionCap circle = projection.rectangleCap(500, 500, 0);
+    Dir c{0, 0, 1};
+    float ok = 0;
+    INVDISP(c.x, c.y, c.z, 10, ok, 0, 100000, setup);
+    ASSERT_EQ(ok, 1);
+    EXPECT_LT(angleBetween(c, {circle.centre[0], circle.centre[1], circle.centre[2]}), circle.angle / 2);
+    // Its image lies 100 pixels up before the stretch, as far as the centre's angle, 0.098.
+    EXPECT_EQ(projection.capMeets({c.x, c.y, c.z}, 0.003, {-500, 500, -500, 500}), Projection::Meets::none);
+    EXPECT_EQ(projection.capMeets({c.x, c.y, c.z}, 0.11, {-500, 500, -500, 500}), Projection::Meets::some);
+}
+
 // A magnification beyond what a float holds leaves the scale infinite: every image is then
 // infinite or not a number, the centre's and the axes' too, so nothing reaches a rectangle short
 // of the marks and its cap shrinks to nothing; one that holds the marks still takes in all.
