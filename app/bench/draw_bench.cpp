@@ -543,6 +543,17 @@ BENCHMARK_CAPTURE(sweptEarthLines, OnTheSouthPoleMag1_4E8,
                   sweep::makeChart(20261220, 635, int(sweep::Family::general)))
     ->Name("earthLines/OnTheSouthPoleMag1_4E8")
     ->Unit(benchmark::kMillisecond);
+// The user projection stretched a thousandfold, or of radius 0.01 degrees, as the sweep over the
+// fields' whole range found it: the box takes in a thin strip of the circle its rectangle gives.
+BENCHMARK_CAPTURE(sweptEarthLines, UserProjectionAspect1000From3600km, sweep::wholeGridChart(14067))
+    ->Name("earthLines/UserProjectionAspect1000From3600km")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sweptEarthLines, UserProjectionAspect1000DualBoxFrom36000km, sweep::wholeGridChart(14072))
+    ->Name("earthLines/UserProjectionAspect1000DualBoxFrom36000km")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sweptEarthLines, UserProjectionRadius0_01DualBoxFrom36000km, sweep::wholeGridChart(14207))
+    ->Name("earthLines/UserProjectionRadius0_01DualBoxFrom36000km")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(horizonAtTheBottom)->Name("grids/HorizonAtBottomDualBoxMag16113")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(constellationLinesCloseUp, DualBoxMag2.3E8, "2.3E8")
     ->Name("constellationLines/DualBoxMag2.3E8")
