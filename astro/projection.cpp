@@ -1090,11 +1090,40 @@ bool userCapMayMeet(const ProjectionSetup& setup, const DirectionVector& u, doub
     return userCapMayMeet(setup, u, spread, -X1, X1, Y0, Y1);
 }
 
+// The gnomonic's images of great circles are lines, so the directions whose images lie within
+// X0..X1, Y0..Y1 are those in front (z > 0; the rest is marked off the chart) between four planes
+// through the eye, X0 <= k y / z <= X1 and Y0 <= k x / z <= Y1: a wedge, which a rectangle off
+// the centre takes in far more tightly than its cap. False only where the cap within `angle` of
+// chart direction c (of any length) lies wholly behind one of the planes.
+bool gnomonicPlanesMayMeet(double S, const DirectionVector& c, double angle, double X0, double X1, double Y0,
+                           double Y1) {
+    const double r = length(c);
+    if (!(S > 0) || !std::isfinite(S) || !(r > 0) || !std::isfinite(r) ||
+        !(std::max({std::fabs(X0), std::fabs(X1), std::fabs(Y0), std::fabs(Y1)}) < offChartValue))
+        return true;
+    const double k = S / (2 * std::sqrt(3.0));
+    const DirectionVector sides[5] = {{0, 0, 1}, {0, k, -X0}, {0, -k, X1}, {k, 0, -Y0}, {-k, 0, Y1}};
+    const double margin = angle * (1 + 1E-9) + 1E-12;
+    for (const DirectionVector& n : sides)
+        if (std::atan2(length(cross(c, n)), dot(c, n)) - margin > pi / 2)
+            return false;
+    return true;
+}
+
 } // namespace
+
+bool Projection::planesMayMeet(const DirectionVector& c, double angle, double halfWidth, double halfHeight,
+                               double centreY) const {
+    // The same few pixels for the rounding of the images as rectangleCap.
+    return kind_ != 6 || gnomonicPlanesMayMeet(setup_->chartScale, c, angle, -halfWidth - 4, halfWidth + 4,
+                                               centreY - halfHeight - 4, centreY + halfHeight + 4);
+}
 
 bool Projection::capMayMeet(const DirectionVector& u, double spread, double halfWidth, double halfHeight,
                             double centreY) const {
     if (kind_ == 10 && !userCapMayMeet(*setup_, u, spread, halfWidth, halfHeight, centreY))
+        return false;
+    if (!planesMayMeet(u, spread, halfWidth, halfHeight, centreY))
         return false;
     const DirectionCap cap = nivora::rectangleCap(kind_, *setup_, halfWidth, halfHeight, centreY);
     const double apart = std::atan2(length(cross(u, cap.centre)), dot(u, cap.centre));
@@ -1106,7 +1135,15 @@ bool DirectionCap::stripMayMeet(const DirectionVector& u, double spread) const {
 }
 
 Projection::Meets Projection::capMeets(const DirectionVector& c, double angle, const PlaneRectangle& r) const {
-    return kind_ == 10 ? userCapMeets(*setup_, c, angle, r) : Meets::untold;
+    if (kind_ == 10)
+        return userCapMeets(*setup_, c, angle, r);
+    if (kind_ == 6) {
+        const double past = r.slack + 4;
+        return gnomonicPlanesMayMeet(setup_->chartScale, c, angle, r.X0 - past, r.X1 + past, r.Y0 - past, r.Y1 + past)
+                   ? Meets::untold
+                   : Meets::none;
+    }
+    return Meets::untold;
 }
 
 Projection::Tear Projection::tear() const {

@@ -194,14 +194,21 @@ public:
     // Whether some direction within `spread` radians of unit vector u may have its image within
     // |X| <= halfWidth and |Y - centreY| <= halfHeight: false only where none can, the images'
     // rounding allowed for. The user projection bounds the image of such a cap by an annular
-    // sector; the others answer from rectangleCap().
+    // sector, the gnomonic by planesMayMeet(); the others answer from rectangleCap().
     bool capMayMeet(const DirectionVector& u, double spread, double halfWidth, double halfHeight,
                     double centreY) const;
+    // The gnomonic's part of capMayMeet(), for chart direction c of any length: its images of great
+    // circles are lines, so a rectangle off the centre takes in a wedge of directions between four
+    // planes through the eye, not the cap about it. True wherever c's cap reaches inside all of
+    // them, and in every other projection.
+    bool planesMayMeet(const DirectionVector& c, double angle, double halfWidth, double halfHeight,
+                       double centreY) const;
     // How much of the image of the directions within `angle` radians of chart direction c (of any
     // length) lies within the rectangle r, or r.slack and a few pixels past it: none (told only
     // where none can), some, all, or untold. The user projection's image of a rectangle far taller
     // or wider than its aspect makes it is a thin strip of rectangleCap()'s circle, which this
-    // tells apart; the other kinds leave it untold.
+    // tells apart; the gnomonic tells none where planesMayMeet() does; the other kinds leave it
+    // untold.
     enum class Meets { none, some, all, untold };
     Meets capMeets(const DirectionVector& c, double angle, const PlaneRectangle& r) const;
 

@@ -537,6 +537,12 @@ BENCHMARK_CAPTURE(sweptEarthLines, From158624kmHorizonAtBottom,
                   sweep::makeChart(60605, 667, int(sweep::Family::earthLines)))
     ->Name("earthLines/From158624kmHorizonAtBottom")
     ->Unit(benchmark::kMillisecond);
+// Gnomonic, from 33,474 km over the south pole with the horizon at the bottom, as the random sweep
+// found it: the box takes in a wedge of directions far from the centre, not a cap about it.
+BENCHMARK_CAPTURE(sweptEarthLines, GnomonicFrom33474kmHorizonAtBottom,
+                  sweep::makeChart(8484, 446, int(sweep::Family::earthLines)))
+    ->Name("earthLines/GnomonicFrom33474kmHorizonAtBottom")
+    ->Unit(benchmark::kMillisecond);
 // Standing on the south pole under a shell on the ground, looking up at magnification 1.4e8, as
 // the random sweep found it: the pole's lattice point is the observer's own place.
 BENCHMARK_CAPTURE(sweptEarthLines, OnTheSouthPoleMag1_4E8,

@@ -1,6 +1,7 @@
 #include "astro/projection.h"
 #include "astro/vectors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -1284,6 +1285,69 @@ TEST(ProjectionRecord, MollweideRectanglesHoldTheirDirectionsImages) {
         }
         EXPECT_GT(caps, 50);
     }
+}
+
+// A cap the gnomonic projection says cannot meet a rectangle holds no direction, of any length,
+// whose image lies in it; off the centre it says so of caps the rectangle's own cap takes in, its
+// centre given at any length.
+TEST(ProjectionRecord, NoDirectionOfACapThatCannotMeetARectangleImagesInIt) {
+    // `wedge`: at the small scales far enough off the centre that the rectangle's cap takes in
+    // directions well wide of it.
+    struct Rectangle {
+        double halfWidth, halfHeight, centreY;
+        bool wedge;
+    };
+    const Rectangle rectangles[] = {
+        {500, 500, 0, false}, {500, 250, 750, true}, {500, 250, -1500, true}, {60, 600, 9000, false}, {1, 1, 3, false}};
+    std::mt19937 random(45);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (const float scale : {320.0f, 1000.0f, 32000.0f, 1e7f})
+        for (const Rectangle& r : rectangles) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " rectangle " << r.halfWidth << " x "
+                                            << r.halfHeight << " at " << r.centreY);
+            ProjectionSetup setup = plainSetup();
+            setup.chartScale = scale;
+            const Projection projection(6, setup);
+            const DirectionCap reach = projection.rectangleCap(r.halfWidth, r.halfHeight, r.centreY);
+            int refused = 0, refusedInReach = 0;
+            for (int k = 0; k < 400; ++k) {
+                // Centres anywhere, more of them near the rectangle's cap; angles from a hair to wide.
+                const double lat = std::asin(2 * unit(random) - 1), lon = pi * (2 * unit(random) - 1);
+                DirectionVector c{std::sin(lat), std::cos(lat) * std::sin(lon), std::cos(lat) * std::cos(lon)};
+                if (k % 2 == 0)
+                    c = normalised(plus(c, scaled(reach.centre, 1 + 2 * unit(random))));
+                const double angle = 1.5 * std::pow(unit(random), 3);
+                const PlaneRectangle plane{-r.halfWidth, r.halfWidth, r.centreY - r.halfHeight,
+                                           r.centreY + r.halfHeight};
+                if (projection.capMayMeet(c, angle, r.halfWidth, r.halfHeight, r.centreY) &&
+                    projection.planesMayMeet(scaled(c, 0.01 + 4E4 * unit(random)), angle, r.halfWidth,
+                                             r.halfHeight, r.centreY) &&
+                    projection.capMeets(scaled(c, 0.01 + 4E4 * unit(random)), angle, plane) !=
+                        Projection::Meets::none)
+                    continue;
+                ++refused;
+                refusedInReach += std::acos(std::clamp(dot(c, reach.centre), -1.0, 1.0)) < reach.angle;
+                const DirectionVector e1 = normalised(cross(c, std::fabs(c[0]) < 0.9 ? DirectionVector{1, 0, 0}
+                                                                                     : DirectionVector{0, 1, 0}));
+                const DirectionVector e2 = cross(c, e1);
+                for (int n = 0; n < 200; ++n) {
+                    // The rim as often as the inside.
+                    const double a = angle * (n % 2 == 0 ? 1 : unit(random)), turn = 2 * pi * unit(random);
+                    const DirectionVector v = scaled(
+                        plus(scaled(c, std::cos(a)),
+                             plus(scaled(e1, std::sin(a) * std::cos(turn)), scaled(e2, std::sin(a) * std::sin(turn)))),
+                        0.001 + 1E5 * unit(random));
+                    double X, Y;
+                    projection.forward(v, X, Y);
+                    ASSERT_FALSE(std::fabs(X) <= r.halfWidth && std::fabs(Y - r.centreY) <= r.halfHeight)
+                        << X << ", " << Y << " from " << a << " " << turn;
+                }
+            }
+            EXPECT_GT(refused, 20);
+            if (r.wedge && scale <= 1000.0f) {
+                EXPECT_GT(refusedInReach, 0);
+            }
+        }
 }
 
 // A far image is the image wherever that is not one of the stand-ins, else the image at a unit
