@@ -934,10 +934,13 @@ double asinClamped(double v) { return std::asin(std::clamp(v, -1.0, 1.0)); }
 
 } // namespace
 
+namespace {
+
 // Each projection's rectangle is turned into ranges of latitude and longitude about one of the
-// chart's axes, conservatively, and those into a cap about their middle.
-DirectionCap rectangleCap(ProjectionKind prj, const ProjectionSetup& setup, double halfWidth, double halfHeight,
-                          double centreY)
+// chart's axes, conservatively, and those into a cap about their middle: rectangleCap, or with
+// `polesApart` rectangleCaps.
+DirectionCaps capsOfRectangle(ProjectionKind prj, const ProjectionSetup& setup, double halfWidth, double halfHeight,
+                              double centreY, bool polesApart)
 {
     const DirectionCap centred{{0, 0, 1}, projectionReach(prj, setup, halfWidth, halfHeight + std::fabs(centreY))};
     const double S = setup.chartScale;
@@ -951,10 +954,12 @@ DirectionCap rectangleCap(ProjectionKind prj, const ProjectionSetup& setup, doub
     const bool marksOffChart = prj == 3 || prj == 6 || prj == 8 || prj == 10;
     if (centreY == 0 || !(S > 0) || !std::isfinite(S) || !(X1 < poleImageValue) ||
         (marksOffChart && (holdsMark(-offChartValue) || holdsMark(offChartValue))))
-        return centred;
+        return {{centred}};
     if (prj < 1 || prj > 15)
         prj = 1;
     LatLonBox b{Axis::up, -pi / 2, pi / 2, -pi, pi};
+    LatLonBox poles[2] = {};
+    int poleCount = 0;
     switch (prj) {
     case 1: b = azimuthalBox(X0, X1, Y0, Y1, S, [](double f) { return std::min(pi, pi * f); }); break;
     case 2:
@@ -966,7 +971,7 @@ DirectionCap rectangleCap(ProjectionKind prj, const ProjectionSetup& setup, doub
     case 10: {
         const std::optional<LatLonBox> user = userBox(setup, X0, X1, Y0, Y1);
         if (!user)
-            return centred;
+            return {{centred}};
         b = *user;
         break;
     }
@@ -979,10 +984,18 @@ DirectionCap rectangleCap(ProjectionKind prj, const ProjectionSetup& setup, doub
         };
         b = {Axis::up, lat(Y0), lat(Y1), pi * X0 / S, pi * X1 / S};
         // Every latitude past the pole's limit is marked on the pole's line.
-        if ((prj == 4 || prj == 12) && holdsMark(poleImageValue))
-            b.lat0 = std::min(b.lat0, poleLatitudeLimit), b.lat1 = pi / 2;
-        if ((prj == 4 || prj == 12) && holdsMark(-poleImageValue))
-            b.lat0 = -pi / 2, b.lat1 = std::max(b.lat1, -poleLatitudeLimit);
+        if ((prj == 4 || prj == 12) && holdsMark(poleImageValue)) {
+            if (polesApart)
+                poles[poleCount++] = {Axis::up, poleLatitudeLimit, pi / 2, b.lon0, b.lon1};
+            else
+                b.lat0 = std::min(b.lat0, poleLatitudeLimit), b.lat1 = pi / 2;
+        }
+        if ((prj == 4 || prj == 12) && holdsMark(-poleImageValue)) {
+            if (polesApart)
+                poles[poleCount++] = {Axis::up, -pi / 2, -poleLatitudeLimit, b.lon0, b.lon1};
+            else
+                b.lat0 = -pi / 2, b.lat1 = std::max(b.lat1, -poleLatitudeLimit);
+        }
         break;
     }
     case 5: b = {Axis::right, mercatorLatitude(X0, S, false), mercatorLatitude(X1, S, false), pi * Y0 / S, pi * Y1 / S}; break;
@@ -1019,7 +1032,26 @@ DirectionCap rectangleCap(ProjectionKind prj, const ProjectionSetup& setup, doub
     }
     }
     const DirectionCap cap = boxCap(b);
-    return cap.angle < centred.angle ? cap : centred;
+    if (!(cap.angle < centred.angle))
+        return {{centred}};
+    DirectionCaps caps{{cap}};
+    for (int i = 0; i < poleCount; ++i)
+        caps.caps[std::size_t(caps.count++)] = boxCap(poles[i]);
+    return caps;
+}
+
+} // namespace
+
+DirectionCap rectangleCap(ProjectionKind prj, const ProjectionSetup& setup, double halfWidth, double halfHeight,
+                          double centreY)
+{
+    return capsOfRectangle(prj, setup, halfWidth, halfHeight, centreY, false).caps[0];
+}
+
+DirectionCaps rectangleCaps(ProjectionKind prj, const ProjectionSetup& setup, double halfWidth, double halfHeight,
+                            double centreY)
+{
+    return capsOfRectangle(prj, setup, halfWidth, halfHeight, centreY, true);
 }
 
 } // namespace nivora
@@ -1144,6 +1176,12 @@ Projection::Meets Projection::capMeets(const DirectionVector& c, double angle, c
                    : Meets::none;
     }
     return Meets::untold;
+}
+
+DirectionCaps Projection::rectangleCaps(double halfWidth, double halfHeight, double centreY) const {
+    const DirectionCaps caps = nivora::rectangleCaps(kind_, *setup_, halfWidth, halfHeight, centreY);
+    // One cap is the member's, with its strip where it has one.
+    return caps.count > 1 ? caps : DirectionCaps{{rectangleCap(halfWidth, halfHeight, centreY)}};
 }
 
 Projection::Tear Projection::tear() const {

@@ -113,6 +113,16 @@ struct DirectionCap {
 DirectionCap rectangleCap(ProjectionKind prj, const ProjectionSetup& setup, double halfWidth, double halfHeight,
                           double centreY);
 
+// Caps whose union takes in what rectangleCap's one cap does. A rectangle that holds the
+// Mercator or Miller projection's pole line holds two places far apart at the larger scales: its
+// own latitudes and the pole, which that line marks; they get a cap each.
+struct DirectionCaps {
+    std::array<DirectionCap, 3> caps{};
+    int count = 1;
+};
+DirectionCaps rectangleCaps(ProjectionKind prj, const ProjectionSetup& setup, double halfWidth, double halfHeight,
+                            double centreY);
+
 // Unit direction (x, y, z) whose image lies at the offset (X, Y): ok = 1, or ok = 0 for a point
 // outside the part of the plane the projection fills, leaving x, y and z as they were. The
 // stereographic and gnomonic projections accept every offset. A chart scale that is not positive
@@ -211,6 +221,7 @@ public:
     // untold.
     enum class Meets { none, some, all, untold };
     Meets capMeets(const DirectionVector& c, double angle, const PlaneRectangle& r) const;
+    DirectionCaps rectangleCaps(double halfWidth, double halfHeight, double centreY) const;
 
     // Where the image tears apart.
     enum class Tear {

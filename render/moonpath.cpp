@@ -40,15 +40,18 @@ constexpr double earthTurnPerDay = 360.98564736 / degreesPerRadian;
 // and the arc every point of the run lies within of it.
 class TrackCuller {
 public:
-    explicit TrackCuller(const ProgramRecords& records) : pipeline_(records), reach_(pipeline_.cullReach()) {}
+    explicit TrackCuller(const ProgramRecords& records) : pipeline_(records), reach_(pipeline_.cullReaches()) {}
     RunView view(const DirectionVector& w, double arc) const
     {
-        return reach_.angle < pi ? pipeline_.runViewWithin(w, arc, reach_) : RunView::drawn;
+        for (int i = 0; i < reach_.count; ++i)
+            if (!(reach_.caps[std::size_t(i)].angle < pi))
+                return RunView::drawn;
+        return pipeline_.runViewWithin(w, arc, reach_);
     }
 
 private:
     PointPipeline pipeline_;
-    DirectionCap reach_;
+    DirectionCaps reach_;
 };
 
 } // namespace

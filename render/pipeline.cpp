@@ -202,6 +202,14 @@ PlaneRectangle PointPipeline::cullRectangle() const
     return {-halfWidth, halfWidth, offset - halfHeight, offset + halfHeight};
 }
 
+DirectionCaps PointPipeline::cullReaches() const
+{
+    const ChartGeometry& g = records_.drawn.geometry;
+    const auto [halfWidth, halfHeight] =
+        dualBox_ ? cullHalfSides() : std::array<double, 2>{g.halfWidthLimit, g.halfHeightLimit};
+    return projection_.rectangleCaps(halfWidth, halfHeight, g.directionOffset);
+}
+
 RunView PointPipeline::runView(const DirectionVector& v, double d, const DirectionCap& reach, bool bothBoxes)
 {
     const double r = length(v);
@@ -231,6 +239,18 @@ RunView PointPipeline::runViewWithin(const DirectionVector& w, double arc, const
     const double stretched = 1.001 * arc;
     const double d = stretched + refractionSpread(w[2] - stretched, w[2] + stretched) + 1E-12;
     return runView(toChart(refract(w)), d, reach, dualBox_);
+}
+
+RunView PointPipeline::runViewWithin(const DirectionVector& w, double arc, const DirectionCaps& reach) const
+{
+    bool hidden = true;
+    for (int i = 0; i < reach.count; ++i) {
+        const RunView view = runViewWithin(w, arc, reach.caps[std::size_t(i)]);
+        if (view == RunView::halved)
+            return view;
+        hidden = hidden && view == RunView::hidden;
+    }
+    return hidden ? RunView::hidden : RunView::drawn;
 }
 
 std::optional<ChartPixel> PointPipeline::place(DirectionVector w) const

@@ -116,6 +116,9 @@ public:
     // The rectangles of the chart plane those caps take in.
     PlaneRectangle limitRectangle() const;
     PlaneRectangle cullRectangle() const;
+    // The same as caps whose union takes in that one, tighter where the projection's rectangle
+    // holds places far apart (see rectangleCaps).
+    DirectionCaps cullReaches() const;
     // What a pass makes of a run of points whose chart-frame vectors lie within `d` of v, against
     // the cap `reach` that the limits take in, or with `bothBoxes` the nearer of it and its
     // mirror image: hidden when v's direction lies beyond it by asin(d / |v|); drawn when it lies
@@ -128,6 +131,8 @@ public:
     // (which stretch the sphere by less than 1.001) and refraction (which moves z alone, by lifts
     // no farther apart than its spread), in the pass's layout.
     RunView runViewWithin(const DirectionVector& w, double arc, const DirectionCap& reach) const;
+    // The same against each cap: hidden when every cap hides the run, drawn when none halves it.
+    RunView runViewWithin(const DirectionVector& w, double arc, const DirectionCaps& reach) const;
     // Step 10: the bitmap pixel of projection offsets in a box (0 first, 1 second).
     float pixelX(double X, int box = 0) const { return float(boxes_.x1 + box * boxes_.secondBoxOffset + X); }
     float pixelY(double Y) const { return float(boxes_.y - Y); }

@@ -611,6 +611,12 @@ BENCHMARK_CAPTURE(sweptChart, GridsSqueezedUserProjectionMag2_79E18,
                   sweep::makeChart(61224, 773, int(sweep::Family::general), false, true))
     ->Name("centreCoordinates/GridsSqueezedUserProjectionMag2_79E18")
     ->Unit(benchmark::kMillisecond);
+// Mercator at magnification 392 with the horizon at the bottom, as the random sweep found it:
+// the box holds the line that marks the pole, 84 degrees from the rest of what it shows.
+BENCHMARK_CAPTURE(sweptChart, TrackHorizonAtBottomOnThePoleLine,
+                  sweep::makeChart(71302, 38, int(sweep::Family::farObserver)))
+    ->Name("moonPath/TrackHorizonAtBottomMercatorOnThePoleLine")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(centreGridsFirstDrawAtSize9999)
     ->Name("drawing/centreGridsSize9999")
     ->Unit(benchmark::kMillisecond)

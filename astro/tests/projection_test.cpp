@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -46,6 +47,19 @@ Dir upright(double lonDeg, double latDeg) {
 double angleBetween(const Dir& a, const Dir& b) {
     const double cx = a.y * b.z - a.z * b.y, cy = a.z * b.x - a.x * b.z, cz = a.x * b.y - a.y * b.x;
     return std::atan2(std::sqrt(cx * cx + cy * cy + cz * cz), a.x * b.x + a.y * b.y + a.z * b.z);
+}
+
+// The direction the inverse finds for the place (X, Y), where it images back there: what a
+// polynomial that turns back may not.
+std::optional<Dir> imagedBackAt(ProjectionKind prj, const ProjectionSetup& setup, double X, double Y) {
+    Dir d{0, 0, 1};
+    float ok = 0;
+    INVDISP(d.x, d.y, d.z, prj, ok, X, Y, setup);
+    double backX = 0, backY = 0;
+    DISPXY(d.x, d.y, d.z, prj, backX, backY, setup);
+    if (ok == 1 && std::hypot(backX - X, backY - Y) < 1)
+        return d;
+    return std::nullopt;
 }
 
 struct Kind {
@@ -620,13 +634,90 @@ TEST(Projection, NothingBeyondTheCapImagesInsideAnOffCentreRectangle) {
                 // finds a direction of, which a polynomial that turns back may not image there.
                 for (int k = 0; k < 300; ++k) {
                     const double X = r.halfWidth * (2 * unit(random) - 1), Y = r.centreY + r.halfHeight * (2 * unit(random) - 1);
-                    Dir d{0, 0, 1};
-                    float ok = 0;
-                    INVDISP(d.x, d.y, d.z, prj, ok, X, Y, setup);
-                    double backX = 0, backY = 0;
-                    DISPXY(d.x, d.y, d.z, prj, backX, backY, setup);
-                    if (ok == 1 && std::hypot(backX - X, backY - Y) < 1) {
-                        EXPECT_LE(angleBetween(c, d), cap.angle) << X << ", " << Y;
+                    if (const std::optional<Dir> d = imagedBackAt(prj, setup, X, Y)) {
+                        EXPECT_LE(angleBetween(c, *d), cap.angle) << X << ", " << Y;
+                    }
+                }
+            }
+}
+
+// A rectangle off the centre that holds the Mercator or Miller pole line holds, at the larger
+// scales, latitudes far from the pole as well as the pole itself, which the line marks: one cap
+// takes in the whole arc between them, a cap each far less, and no direction outside all of them
+// images inside.
+TEST(Projection, ARectangleHoldingThePoleLineGetsThePoleACapOfItsOwn) {
+    struct Rectangle {
+        double halfWidth, halfHeight, centreY;
+        int caps;   // how many rectangleCaps gives
+    };
+    const Rectangle rectangles[] = {{604, 604, 11726.7, 2}, {600, 300, -12100, 2}, {60, 60, 12000, 2},
+                                    {600, 300, 2500, 1},    {604, 604, -11000, 1}};
+    std::mt19937 random(41);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (const int prj : {4, 12})
+        for (const float scale : {3200.0f, 392169.0f, 1e7f})
+            for (const Rectangle& r : rectangles) {
+                SCOPED_TRACE(testing::Message() << "projection " << prj << " scale " << scale << " rectangle "
+                                                << r.halfWidth << " x " << r.halfHeight << " at " << r.centreY);
+                ProjectionSetup setup = plainSetup();
+                setup.chartScale = scale;
+                const DirectionCaps caps = rectangleCaps(prj, setup, r.halfWidth, r.halfHeight, r.centreY);
+                const DirectionCap hull = rectangleCap(prj, setup, r.halfWidth, r.halfHeight, r.centreY);
+                ASSERT_EQ(caps.count, r.caps);
+                double sum = 0;
+                for (int i = 0; i < caps.count; ++i)
+                    sum += caps.caps[std::size_t(i)].angle;
+                if (caps.count == 1) {
+                    EXPECT_EQ(sum, hull.angle);
+                } else if (scale >= 392169.0f) {
+                    EXPECT_LT(sum, hull.angle / 20);
+                }
+                const auto withinSome = [&](const Dir& d) {
+                    for (int i = 0; i < caps.count; ++i) {
+                        const DirectionCap& c = caps.caps[std::size_t(i)];
+                        if (!(angleBetween({c.centre[0], c.centre[1], c.centre[2]}, d) > c.angle))
+                            return true;
+                    }
+                    return false;
+                };
+                const auto inside = [&](const Dir& d) {
+                    double X, Y;
+                    DISPXY(d.x, d.y, d.z, prj, X, Y, setup);
+                    return std::fabs(X) <= r.halfWidth && std::fabs(Y - r.centreY) <= r.halfHeight;
+                };
+                // Directions about each cap, most just past its edge, and about the poles, which
+                // lie on the vertical axis.
+                int strays = 0;
+                for (int i = 0; i < caps.count; ++i) {
+                    const DirectionCap& cap = caps.caps[std::size_t(i)];
+                    const Dir c{cap.centre[0], cap.centre[1], cap.centre[2]};
+                    const Dir a = std::fabs(c.x) < 0.9 ? Dir{0, -c.z, c.y} : Dir{c.z, 0, -c.x};
+                    const double la = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+                    const Dir e1{a.x / la, a.y / la, a.z / la};
+                    const Dir e2{c.y * e1.z - c.z * e1.y, c.z * e1.x - c.x * e1.z, c.x * e1.y - c.y * e1.x};
+                    for (int k = 0; k < 3000; ++k) {
+                        const double angle = std::min(pi, cap.angle * (1 + 1E-7 + 3 * std::pow(unit(random), 4)));
+                        const double turn = 2 * pi * unit(random);
+                        const double along = std::cos(angle), out1 = std::sin(angle) * std::cos(turn),
+                                     out2 = std::sin(angle) * std::sin(turn);
+                        const Dir d{along * c.x + out1 * e1.x + out2 * e2.x, along * c.y + out1 * e1.y + out2 * e2.y,
+                                    along * c.z + out1 * e1.z + out2 * e2.z};
+                        strays += !withinSome(d) && inside(d);
+                    }
+                }
+                for (const double pole : {1.0, -1.0})
+                    for (int k = 0; k < 2000; ++k) {
+                        const double off = 1e-4 * std::pow(unit(random), 3), turn = 2 * pi * unit(random);
+                        const Dir d{pole, off * std::cos(turn), off * std::sin(turn)};
+                        strays += !withinSome(d) && inside(d);
+                    }
+                EXPECT_EQ(strays, 0);
+                // Every place of the rectangle that the inverse finds a direction of comes from a cap.
+                for (int k = 0; k < 300; ++k) {
+                    const double X = r.halfWidth * (2 * unit(random) - 1),
+                                 Y = r.centreY + r.halfHeight * (2 * unit(random) - 1);
+                    if (const std::optional<Dir> d = imagedBackAt(prj, setup, X, Y)) {
+                        EXPECT_TRUE(withinSome(*d)) << X << ", " << Y;
                     }
                 }
             }
