@@ -70,6 +70,15 @@ public:
         }
         const std::uint8_t mode = records.chartView.chartMode;
         removeAberration_ = equinox_ == 1 && mode == mapChartMode && records.drawn.settings.displayFrameIndex % 4 != 0;
+        // A frame whose aberration is undefined this year puts every point of the curve at not a
+        // number: none is drawn and each leaves the numbering as any other does.
+        if (equinox_ == 1) {
+            const DirectionVector& a =
+                grid == GridKind::ecliptic ? sky.annualAberration : sky.annualAberrationEquatorial;
+            placeless_ = removeAberration_ && grid != GridKind::horizontal && !std::isfinite(a[0] + a[1] + a[2]);
+        } else {
+            placeless_ = grid != GridKind::horizontal && pipeline_.catalogueUndefined();
+        }
         dualBox_ = pipeline_.dualBox();
         reach_ = pipeline_.cullReach();
         scale_ = records.userProjection.chartScale;
@@ -114,6 +123,8 @@ public:
     RunView runView(const DirectionVector& u, double arc) const
     {
         pump_.step();
+        if (placeless_)
+            return RunView::hidden;
         const int state = numbering_.state();
         const bool inside = state % 4 == 1;
         const double stretched = 1.001 * arc;
@@ -232,6 +243,7 @@ private:
     const VisibilityNodes* table_ = nullptr;
     bool removeAberration_ = false;
     bool dualBox_ = false;
+    bool placeless_ = false;
     DirectionCap reach_;
     double scale_ = 0;
     long taken_ = 0;

@@ -65,6 +65,15 @@ DirectionVector PointPipeline::catalogueToBase(const RotationMatrix& toBase, con
     return w;
 }
 
+bool PointPipeline::catalogueUndefined() const
+{
+    if (!catalogueAnnual_)
+        return false;
+    const SkyFrames& sky = records_.drawn.sky;
+    const DirectionVector& a = sky.annualAberration;
+    return !std::isfinite(a[0] + a[1] + a[2]) || (diurnal_ && !std::isfinite(sky.diurnalAberration[1]));
+}
+
 DirectionVector PointPipeline::bodyToBase(int bodyIndex, const DirectionVector& u) const
 {
     const SkyFrames& sky = records_.drawn.sky;

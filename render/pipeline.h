@@ -64,6 +64,9 @@ public:
     // Steps 2-3 for a catalogue point or grid node: the base matrix of its frame, then the
     // annual and diurnal aberration where the chart mode and the display frame ask for them.
     DirectionVector catalogueToBase(const RotationMatrix& toBase, const DirectionVector& u) const;
+    // Whether catalogueToBase gives not a number for every point: the aberration it adds is
+    // undefined in this year.
+    bool catalogueUndefined() const;
     // Steps 2-3 for a direction read in a frame of the sky (`toBase` nothing: the base frame
     // itself). Annual aberration: a direction that `holdsAberration` loses it on a chart whose
     // catalogue points have none, any other gains it where they have it. Diurnal aberration where
