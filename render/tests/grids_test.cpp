@@ -293,6 +293,20 @@ TEST(Grids, ShortenedMeridiansAndColours)
     }
 }
 
+// A small chart close up, with nothing on it, drawn so that gridPass finds its frames set.
+bool drawCloseUpWithoutGrids(TestRecords& r, std::uint8_t dualBox, std::uint8_t projection)
+{
+    r.chartView.dualBox = dualBox;
+    r.chartView.imageSize = 100;
+    r.chartView.magnification = 23000;
+    r.chartOptions.projectionKind = projection;
+    r.chartOptions.magnitudeLimit = 0;
+    r.chartOptions.constellationLines = 0;
+    r.noGrids();
+    r.makeBitmap();
+    return DRAWINGIMG(r);
+}
+
 // In the Dual-Box layout, close up, the horizon's circle numbered: the points the grid takes,
 // with the circle along the rim between the boxes, where rounding alone puts its points in one
 // box or the other, and tilted off it a little, so that it passes from one box to the other
@@ -310,17 +324,27 @@ TEST(Grids, ANumberedHorizonAlongTheRimCostsLittle)
         SCOPED_TRACE(testing::Message() << c.elevation << ", projection " << int(c.projection));
         TestRecords r;
         r.set("EDIT13", c.elevation);
-        r.chartView.dualBox = 1;
-        r.chartView.imageSize = 100;
-        r.chartView.magnification = 23000;
-        r.chartOptions.projectionKind = c.projection;
-        r.chartOptions.magnitudeLimit = 0;
-        r.chartOptions.constellationLines = 0;
-        r.noGrids();
-        r.makeBitmap();
-        ASSERT_TRUE(DRAWINGIMG(r));
+        ASSERT_TRUE(drawCloseUpWithoutGrids(r, 1, c.projection));
         r.chartOptions.zenithGridStep = 1;
         r.chartOptions.zenithGridNumbers = 1;
+        const long taken = gridPass(r);
+        EXPECT_LT(taken, 5000);
+    }
+}
+
+// In a year whose annual aberration is undefined the grids of the catalogue frames, which take
+// it, have no point to show: of their many points close up, one per block is worth taking to
+// leave the numbering as the others would.
+TEST(Grids, AGridWithoutPlacesCostsLittle)
+{
+    for (const std::uint8_t dual : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "Dual-Box " << int(dual));
+        TestRecords r;
+        r.set("EDIT8", "350347");
+        ASSERT_TRUE(drawCloseUpWithoutGrids(r, dual, 7));
+        r.chartOptions.eclipticGridStep = 1;
+        r.chartOptions.eclipticGridNumbers = 1;
+        r.chartOptions.eclipticGridEquinox = 3;
         const long taken = gridPass(r);
         EXPECT_LT(taken, 5000);
     }
