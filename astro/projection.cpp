@@ -839,74 +839,6 @@ std::optional<LatLonBox> userBox(const ProjectionSetup& setup, double X0, double
     return std::nullopt;
 }
 
-// The least and most of sin over [a, b], b - a under a turn, a little wider for the rounding.
-struct Interval {
-    double low, high;
-};
-Interval sineOver(double a, double b)
-{
-    const auto holds = [&](double t) { return t + 2 * pi * std::ceil((a - t) / (2 * pi)) <= b; };
-    Interval i{std::min(std::sin(a), std::sin(b)), std::max(std::sin(a), std::sin(b))};
-    if (holds(pi / 2))
-        i.high = 1;
-    if (holds(-pi / 2))
-        i.low = -1;
-    return {i.low - 1E-12, i.high + 1E-12};
-}
-
-// {p q : p in [p0, p1], q in [q0, q1]}
-Interval product(double p0, double p1, const Interval& q)
-{
-    const double a = p0 * q.low, b = p0 * q.high, c = p1 * q.low, d = p1 * q.high;
-    return {std::min({a, b, c, d}), std::max({a, b, c, d})};
-}
-
-// Whether [a0, a1] and [b0, b1] may share a point, b widened by its rounding.
-bool overlaps(const Interval& a, double b0, double b1)
-{
-    const double slack = 1E-9 * std::max(std::fabs(b0), std::fabs(b1));
-    return !(a.low > b1 + slack || a.high < b0 - slack);
-}
-
-// The user projection's image of the directions within `spread` of u, at angles c from the
-// centre where f lies in [least, most] and at azimuths A about the centre, is the annular sector
-// X = f S sin A, Y / aspect = f S cos A: its box against the rectangle with Y divided by the
-// aspect. Past the domain's edge every direction is marked at (16000, 16000).
-bool userCapMayMeet(const ProjectionSetup& setup, const DirectionVector& u, double spread, double X0, double X1,
-                    double Y0, double Y1)
-{
-    const double S = setup.chartScale, aspect = setup.aspectYX;
-    const double edge = std::clamp(setup.domainDegrees / degreesPerRadian, 0.0, pi);
-    const double c0 = std::atan2(std::hypot(u[0], u[1]), u[2]);
-    if (!(S > 0) || !std::isfinite(S) || !(edge > 0) || !(spread >= 0) || !std::isfinite(c0))
-        return true;
-    const bool holdsMark = X0 <= offChartValue && offChartValue <= X1 && Y0 <= offChartValue && offChartValue <= Y1;
-    // The rounding of the angles the projection works the image from.
-    const double wide = spread * (1 + 1E-9) + 1E-15;
-    const double cLow = std::max(0.0, c0 - wide), cHigh = std::min(pi, c0 + wide);
-    if (cLow >= edge)
-        return holdsMark;
-    if (cHigh >= edge && holdsMark)
-        return true;
-    const UserRadius::Bounds f = UserRadius(setup).over({cLow, std::min(cHigh, edge)});
-    // The azimuths of the cap, all of them where it holds the centre or its opposite.
-    Interval sine{-1, 1}, cosine{-1, 1};
-    if (c0 > wide && c0 + wide < pi) {
-        const double A = zenithLongitude(u[0], u[1]);
-        const double s = std::asin(std::min(1.0, std::sin(wide) / std::sin(c0))) * (1 + 1E-9) + 1E-12;
-        if (s < pi / 2) {
-            sine = sineOver(A - s, A + s);
-            cosine = sineOver(A - s + pi / 2, A + s + pi / 2);
-        }
-    }
-    if (!overlaps(product(f.least * S, f.most * S, sine), X0, X1))
-        return false;
-    // An aspect of 0, or none, leaves the height unknown here.
-    if (!(aspect != 0) || !std::isfinite(aspect))
-        return true;
-    const double U0 = (aspect > 0 ? Y0 : Y1) / aspect, U1 = (aspect > 0 ? Y1 : Y0) / aspect;
-    return overlaps(product(f.least * S, f.most * S, cosine), U0, U1);
-}
 
 // Longitudes lon = pi X / (S k) for X in [X0, X1] and k, positive, in [k0, k1]: at the corners.
 void dividedLongitudes(LatLonBox& b, double X0, double X1, double S, double k0, double k1)
@@ -1117,9 +1049,8 @@ namespace {
 
 bool userCapMayMeet(const ProjectionSetup& setup, const DirectionVector& u, double spread, double halfWidth,
                     double halfHeight, double centreY) {
-    // The same few pixels for the rounding of the images as rectangleCap.
-    const double X1 = halfWidth + 4, Y0 = centreY - halfHeight - 4, Y1 = centreY + halfHeight + 4;
-    return userCapMayMeet(setup, u, spread, -X1, X1, Y0, Y1);
+    const PlaneRectangle r{-halfWidth, halfWidth, centreY - halfHeight, centreY + halfHeight};
+    return userCapMeets(setup, u, spread, r) != Projection::Meets::none;
 }
 
 // The gnomonic's images of great circles are lines, so the directions whose images lie within
