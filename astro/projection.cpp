@@ -585,23 +585,26 @@ double userProjectionReach(const ProjectionSetup& setup, double w, double h) {
     return farthest ? farthest->to : 0;
 }
 
-// The user projection's image with its height divided by the aspect is azimuthal: a cap's
-// directions lie at angles [c0, c1] from the centre and, where the cap holds neither the centre
-// nor its opposite, within asin(sin angle / sin cc) of the azimuth of its centre, cc from the
-// centre; so their images lie in the sector of those azimuths between the least and the most
-// |f| S (turned half round where f < 0), or at the stand-in from the domain's edge on.
-Projection::Meets userCapMeets(const ProjectionSetup& setup, const DirectionVector& c, double angle,
-                               const PlaneRectangle& r)
+// The images of the azimuthal kinds, and the user projection's with its height divided by the
+// aspect, lie at radius |f(c)| S at the azimuth of their direction, c its angle from the centre,
+// up to the domain's `edge` (from there on at the stand-in). A cap's directions lie at angles
+// [c0, c1] from the centre and, where the cap holds neither the centre nor its opposite, within
+// asin(sin angle / sin cc) of the azimuth of its centre, cc from the centre; so their images lie
+// in the sector of those azimuths between the least and the most |f| S over [c0, c1] (turned
+// half round where f < 0) that `radius`(c0, c1) bounds. `clamp`: each offset is held within the
+// stand-in. `past`: how many pixels past the rectangle the images' rounding may put them, beside
+// what grows with them.
+template <class Radius>
+Projection::Meets sectorCapMeets(double S, double aspect, double edge, bool clamp, double past, const Radius& radius,
+                                 const DirectionVector& c, double angle, const PlaneRectangle& r)
 {
     using Meets = Projection::Meets;
-    const double S = setup.chartScale, aspect = setup.aspectYX;
-    const double edge = std::clamp(setup.domainDegrees / degreesPerRadian, 0.0, pi);
     const double centreAngle = std::atan2(std::hypot(c[0], c[1]), c[2]);
     if (!(S > 0) || !std::isfinite(S) || !(aspect != 0) || !std::isfinite(aspect) || !(angle >= 0) ||
         !std::isfinite(centreAngle))
         return Meets::untold;
-    // A few pixels for the rounding of the images, as rectangleCap() allows.
-    const double X0 = r.X0 - r.slack - 4, X1 = r.X1 + r.slack + 4, Y0 = r.Y0 - r.slack - 4, Y1 = r.Y1 + r.slack + 4;
+    const double X0 = r.X0 - r.slack - past, X1 = r.X1 + r.slack + past, Y0 = r.Y0 - r.slack - past,
+                 Y1 = r.Y1 + r.slack + past;
     const double spread = angle * (1 + 1E-9) + 1E-12;
     const double c0 = std::max(0.0, centreAngle - spread), c1 = std::min(pi, centreAngle + spread);
     const auto holds = [](double low, double high, double v) { return low <= v && v <= high; };
@@ -609,18 +612,26 @@ Projection::Meets userCapMeets(const ProjectionSetup& setup, const DirectionVect
         return Meets::some;
     if (c0 >= edge)
         return Meets::none;
-    const UserRadius::Bounds f = UserRadius(setup).over(Span{c0, std::min(c1, edge)});
-    if (!std::isfinite(f.least) || !std::isfinite(f.most))
+    const auto [least, most] = radius(c0, std::min(c1, edge));
+    // Held images without a bound lie anywhere within the stand-ins.
+    if (clamp && most == HUGE_VAL) {
+        if (-offChartValue > X1 || offChartValue < X0 || -offChartValue > Y1 || offChartValue < Y0)
+            return Meets::none;
+        return r.X0 <= -offChartValue && offChartValue <= r.X1 && r.Y0 <= -offChartValue && offChartValue <= r.Y1
+                   ? Meets::all
+                   : Meets::some;
+    }
+    if (!std::isfinite(least) || !std::isfinite(most))
         return Meets::untold;
     double azimuth = std::atan2(c[1], c[0]), half = pi;
     if (c0 > 0 && c1 < pi)
         half = std::asin(std::min(1.0, std::sin(spread) / std::sin(centreAngle))) * (1 + 1E-9) + 1E-12;
     // Radii [near, far] of the sector, the whole disc where f may take either sign.
-    double near = f.least, far = f.most;
-    if (f.most <= 0)
-        near = -f.most, far = -f.least, azimuth += pi;
-    else if (f.least < 0)
-        near = 0, far = std::max(-f.least, f.most), half = pi;
+    double near = least, far = most;
+    if (most <= 0)
+        near = -most, far = -least, azimuth += pi;
+    else if (least < 0)
+        near = 0, far = std::max(-least, most), half = pi;
     // X = sin A f S, Y = cos A f S times the aspect: the sector's box is that of its corners and
     // of its far arc's points on the axes.
     double lowX = HUGE_VAL, highX = -HUGE_VAL, lowU = HUGE_VAL, highU = -HUGE_VAL;
@@ -642,11 +653,28 @@ Projection::Meets userCapMeets(const ProjectionSetup& setup, const DirectionVect
     if (!std::isfinite(rounding))
         return Meets::untold;
     lowX = lowX * S - rounding, highX = highX * S + rounding;
-    const double lowY = std::min(lowU * aspect, highU * aspect) * S - rounding,
-                 highY = std::max(lowU * aspect, highU * aspect) * S + rounding;
+    double lowY = std::min(lowU * aspect, highU * aspect) * S - rounding,
+           highY = std::max(lowU * aspect, highU * aspect) * S + rounding;
+    // Holding each offset keeps it within what the held bounds give.
+    if (clamp)
+        lowX = clamped(lowX), highX = clamped(highX), lowY = clamped(lowY), highY = clamped(highY);
     if (lowX > X1 || highX < X0 || lowY > Y1 || highY < Y0)
         return Meets::none;
     return c1 < edge && r.X0 <= lowX && highX <= r.X1 && r.Y0 <= lowY && highY <= r.Y1 ? Meets::all : Meets::some;
+}
+
+Projection::Meets userCapMeets(const ProjectionSetup& setup, const DirectionVector& c, double angle,
+                               const PlaneRectangle& r)
+{
+    const double edge = std::clamp(setup.domainDegrees / degreesPerRadian, 0.0, pi);
+    const UserRadius f(setup);
+    // A few pixels for the rounding of the images, as rectangleCap() allows.
+    return sectorCapMeets(double(setup.chartScale), setup.aspectYX, edge, false, 4,
+                          [&](double c0, double c1) {
+                              const UserRadius::Bounds b = f.over(Span{c0, c1});
+                              return std::pair{b.least, b.most};
+                          },
+                          c, angle, r);
 }
 
 } // namespace
@@ -1100,6 +1128,24 @@ bool DirectionCap::stripMayMeet(const DirectionVector& u, double spread) const {
 Projection::Meets Projection::capMeets(const DirectionVector& c, double angle, const PlaneRectangle& r) const {
     if (kind_ == 10)
         return userCapMeets(*setup_, c, angle, r);
+    // The other azimuthal kinds' radii rise with the angle from the centre (the orthographic's
+    // up to the rim, past which it marks every direction off the chart). Their images are
+    // rounded only as they grow: a thousandth of a pixel is room enough.
+    const auto sector = [&](double edge, bool clamp, double f(double)) {
+        return sectorCapMeets(
+            setup_->chartScale, 1, edge, clamp, 1E-3, [f](double c0, double c1) { return std::pair{f(c0), f(c1)}; },
+            c, angle, r);
+    };
+    switch (kind_) {
+    case 1: return sector(HUGE_VAL, false, [](double a) { return a / pi; });
+    case 2: return sector(HUGE_VAL, false, [](double a) { return std::sin(a / 2) / std::sqrt(2.0); });
+    // Near the opposite the stereographic's images are past any picture and held at the
+    // stand-ins; the tangent of its half angle, which the images take from the rounded pi, no
+    // longer rises there.
+    case 3: return sector(HUGE_VAL, true, [](double a) { return a < 3 ? std::tan(a / 2) / 2 : HUGE_VAL; });
+    case 8: return sector(pi / 2, true, [](double a) { return std::sin(a) / 2; });
+    default: break;
+    }
     if (kind_ == 6) {
         const double past = r.slack + 4;
         return gnomonicPlanesMayMeet(setup_->chartScale, c, angle, r.X0 - past, r.X1 + past, r.Y0 - past, r.Y1 + past)

@@ -214,11 +214,12 @@ public:
     bool planesMayMeet(const DirectionVector& c, double angle, double halfWidth, double halfHeight,
                        double centreY) const;
     // How much of the image of the directions within `angle` radians of chart direction c (of any
-    // length) lies within the rectangle r, or r.slack and a few pixels past it: none (told only
-    // where none can), some, all, or untold. The user projection's image of a rectangle far taller
-    // or wider than its aspect makes it is a thin strip of rectangleCap()'s circle, which this
-    // tells apart; the gnomonic tells none where planesMayMeet() does; the other kinds leave it
-    // untold.
+    // length) lies within the rectangle r, or r.slack and the images' rounding past it: none (told
+    // only where none can), some, all, or untold. The azimuthal kinds bound the image of the cap
+    // by an annular sector, so the user projection's image of a rectangle far taller or wider
+    // than its aspect makes it, a thin strip of rectangleCap()'s circle, is told apart, and so is
+    // a small cap near the rim that the circle takes in; the gnomonic tells none where
+    // planesMayMeet() does; the other kinds leave it untold.
     enum class Meets { none, some, all, untold };
     Meets capMeets(const DirectionVector& c, double angle, const PlaneRectangle& r) const;
     DirectionCaps rectangleCaps(double halfWidth, double halfHeight, double centreY) const;

@@ -549,6 +549,13 @@ BENCHMARK_CAPTURE(sweptEarthLines, OnTheSouthPoleMag1_4E8,
                   sweep::makeChart(20261220, 635, int(sweep::Family::general)))
     ->Name("earthLines/OnTheSouthPoleMag1_4E8")
     ->Unit(benchmark::kMillisecond);
+// Equal-area, Dual-Box at magnification 1.02, from 69,228 km, as the random sweep found it: the
+// Earth lies on the far side, where the limits' edge crosses its image and drops every lattice
+// point beyond it.
+BENCHMARK_CAPTURE(sweptEarthLines, EqualAreaDualBoxFrom69228km,
+                  sweep::makeChart(71302, 70, int(sweep::Family::farObserver)))
+    ->Name("earthLines/EqualAreaDualBoxFrom69228km")
+    ->Unit(benchmark::kMillisecond);
 // The user projection stretched a thousandfold, or of radius 0.01 degrees, as the sweep over the
 // fields' whole range found it: the box takes in a thin strip of the circle its rectangle gives.
 BENCHMARK_CAPTURE(sweptEarthLines, UserProjectionAspect1000From3600km, sweep::wholeGridChart(14067))

@@ -782,22 +782,32 @@ TEST(Projection, CircleArcsPassedOverLieBeyondTheSides) {
             }
 }
 
-// A cap the user projection is said not to image into a rectangle has no direction that does,
-// and one said to image into it whole none that does not: caps strewn about the rectangle's
-// neighbourhood, each one sampled densely up to its rim, for aspects far from 1, a tiny radius,
-// polynomials that turn back (past the centre too), a short domain and a rectangle that holds
-// the stand-in for what the domain leaves out.
+// A cap an azimuthal projection is said not to image into a rectangle has no direction that
+// does, and one said to image into it whole none that does not: caps strewn about the
+// rectangle's neighbourhood, each one sampled densely up to its rim. The user projection with
+// aspects far from 1, a tiny radius, polynomials that turn back (past the centre too), a short
+// domain and a rectangle that holds the stand-in for what the domain leaves out; the
+// stereographic's images held at the stand-in, the orthographic's back marked off the chart.
 TEST(Projection, NoDirectionOfACapSaidToMissARectangleImagesInsideIt) {
-    const std::vector<std::pair<const char*, ProjectionSetup>> setups = {
-        {"stretched a thousandfold", userSetup(1 / pi, {}, 180, 1000)},
-        {"squeezed a thousandfold", userSetup(1 / pi, {}, 180, 0.001)},
-        {"radius 0.01 degrees", userSetup(1 / (2 * 0.01 / degreesPerRadian), {}, 180, 1)},
-        {"turned over and stretched", userSetup(1 / pi, {}, 180, -2.5)},
-        {"mirrored", userSetup(-1 / pi, {}, 180, 1)},
-        {"turning back short of the centre", userSetup(1 / pi, {0, -0.1}, 180, 0.5)},
-        {"back through the centre", userSetup(1 / pi, {-1}, 180, 1)},
-        {"short domain, turned over", userSetup(0.4, {0.1}, 100, -0.3)},
-        {"five terms", userSetup(0.25, {0.2, -0.3, 0, 0.05}, 180, 1.7)},
+    struct Setup {
+        const char* name;
+        ProjectionKind kind;
+        ProjectionSetup setup;
+    };
+    const std::vector<Setup> setups = {
+        {"stretched a thousandfold", 10, userSetup(1 / pi, {}, 180, 1000)},
+        {"squeezed a thousandfold", 10, userSetup(1 / pi, {}, 180, 0.001)},
+        {"radius 0.01 degrees", 10, userSetup(1 / (2 * 0.01 / degreesPerRadian), {}, 180, 1)},
+        {"turned over and stretched", 10, userSetup(1 / pi, {}, 180, -2.5)},
+        {"mirrored", 10, userSetup(-1 / pi, {}, 180, 1)},
+        {"turning back short of the centre", 10, userSetup(1 / pi, {0, -0.1}, 180, 0.5)},
+        {"back through the centre", 10, userSetup(1 / pi, {-1}, 180, 1)},
+        {"short domain, turned over", 10, userSetup(0.4, {0.1}, 100, -0.3)},
+        {"five terms", 10, userSetup(0.25, {0.2, -0.3, 0, 0.05}, 180, 1.7)},
+        {"azimuthal equidistant", 1, plainSetup()},
+        {"azimuthal equal-area", 2, plainSetup()},
+        {"stereographic", 3, plainSetup()},
+        {"orthographic", 8, plainSetup()},
     };
     const PlaneRectangle rectangles[] = {{-500, 500, -500, 500},     {-500, 500, 100, 1100},
                                          {-20, 700, -3, 2},           {15000, 17000, 15000, 17000},
@@ -814,17 +824,17 @@ TEST(Projection, NoDirectionOfACapSaidToMissARectangleImagesInsideIt) {
         return Dir{length * (along * c.x + out1 * e1.x + out2 * e2.x), length * (along * c.y + out1 * e1.y + out2 * e2.y),
                    length * (along * c.z + out1 * e1.z + out2 * e2.z)};
     };
-    for (const auto& [name, user] : setups)
+    for (const auto& [name, kind, plain] : setups)
         for (float scale : {320.0f, 320000.0f, 1e11f})
             for (const PlaneRectangle& r : rectangles) {
                 SCOPED_TRACE(testing::Message() << name << " scale " << scale << " rectangle " << r.X0 << ".." << r.X1
                                                 << " x " << r.Y0 << ".." << r.Y1);
-                ProjectionSetup setup = user;
+                ProjectionSetup setup = plain;
                 setup.chartScale = scale;
-                const Projection projection(10, setup);
+                const Projection projection(kind, setup);
                 const auto inside = [&](const Dir& d) {
                     double X, Y;
-                    DISPXY(d.x, d.y, d.z, 10, X, Y, setup);
+                    DISPXY(d.x, d.y, d.z, kind, X, Y, setup);
                     return r.X0 <= X && X <= r.X1 && r.Y0 <= Y && Y <= r.Y1;
                 };
                 for (int k = 0; k < 40; ++k) {
@@ -833,7 +843,7 @@ TEST(Projection, NoDirectionOfACapSaidToMissARectangleImagesInsideIt) {
                     const double X = r.X0 + w * (4 * unit(random) - 1.5), Y = r.Y0 + h * (4 * unit(random) - 1.5);
                     Dir c = turned({0, 0, 1}, pi * unit(random), 2 * pi * unit(random), 1);
                     float ok = 0;
-                    INVDISP(c.x, c.y, c.z, 10, ok, X, Y, setup);
+                    INVDISP(c.x, c.y, c.z, kind, ok, X, Y, setup);
                     const double length = 0.5 + unit(random), angle = 3 * std::pow(1E-8 / 3, unit(random));
                     c = {c.x * length, c.y * length, c.z * length};
                     const Projection::Meets meets = projection.capMeets({c.x, c.y, c.z}, angle, r);
