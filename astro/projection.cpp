@@ -1128,6 +1128,17 @@ bool DirectionCap::stripMayMeet(const DirectionVector& u, double spread) const {
 Projection::Meets Projection::capMeets(const DirectionVector& c, double angle, const PlaneRectangle& r) const {
     if (kind_ == 10)
         return userCapMeets(*setup_, c, angle, r);
+    if (frontOnly()) {
+        // Behind the eye every direction has the one stand-in image, whatever the scale: 0 too,
+        // where the sector below tells nothing.
+        const double distance = length(c);
+        const double past = r.slack + 4;
+        const bool holdsStandIn = r.X0 - past <= offChartValue && offChartValue <= r.X1 + past &&
+                                  r.Y0 - past <= offChartValue && offChartValue <= r.Y1 + past;
+        if (distance > 0 && !holdsStandIn &&
+            std::asin(std::clamp(c[2] / distance, -1.0, 1.0)) + angle * (1 + 1E-9) + 1E-12 < 0)
+            return Meets::none;
+    }
     // The other azimuthal kinds' radii rise with the angle from the centre (the orthographic's
     // up to the rim, past which it marks every direction off the chart). Their images are
     // rounded only as they grow: a thousandth of a pixel is room enough.

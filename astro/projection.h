@@ -218,8 +218,9 @@ public:
     // only where none can), some, all, or untold. The azimuthal kinds bound the image of the cap
     // by an annular sector, so the user projection's image of a rectangle far taller or wider
     // than its aspect makes it, a thin strip of rectangleCap()'s circle, is told apart, and so is
-    // a small cap near the rim that the circle takes in; the gnomonic tells none where
-    // planesMayMeet() does; the other kinds leave it untold.
+    // a small cap near the rim that the circle takes in; the orthographic tells none of a cap
+    // wholly behind the eye at any scale, 0 too, its images all the stand-in; the gnomonic tells
+    // none where planesMayMeet() does; the other kinds leave it untold.
     enum class Meets { none, some, all, untold };
     Meets capMeets(const DirectionVector& c, double angle, const PlaneRectangle& r) const;
     DirectionCaps rectangleCaps(double halfWidth, double halfHeight, double centreY) const;

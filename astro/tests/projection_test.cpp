@@ -1451,6 +1451,59 @@ TEST(ProjectionRecord, NoDirectionOfACapThatCannotMeetARectangleImagesInIt) {
         }
 }
 
+// The orthographic projection shows the front hemisphere alone: a cap wholly behind the eye is
+// told to miss a rectangle, of any size and at any scale, unless the rectangle holds the stand-in
+// that such directions image at; a cap that reaches the rim by a hair is not where the rim images
+// inside it.
+TEST(ProjectionRecord, TheOrthographicTellsACapBehindTheEyeMissesTheRectangle) {
+    const PlaneRectangle rectangles[] = {{-500, 500, -500, 500}, {-20, 700, 9000, 9400}, {15000, 17000, 15000, 17000}};
+    std::mt19937 random(47);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (const float scale : {1e-30f, 320.0f, 1e7f})
+        for (const PlaneRectangle& r : rectangles) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " rectangle " << r.X0 << ".." << r.X1 << " x "
+                                            << r.Y0 << ".." << r.Y1);
+            ProjectionSetup setup = plainSetup();
+            setup.chartScale = scale;
+            const Projection projection(8, setup);
+            const bool holdsStandIn = r.X1 >= offChartValue;
+            int refused = 0;
+            for (int k = 0; k < 400; ++k) {
+                // Centres behind the eye, the cap's rim often within a hair of the front.
+                const double elevation = -pi / 2 * std::pow(unit(random), 2), turn = 2 * pi * unit(random);
+                const DirectionVector c{std::cos(elevation) * std::cos(turn), std::cos(elevation) * std::sin(turn),
+                                        std::sin(elevation)};
+                const double angle = k % 3 == 0 ? -elevation * (1 - 1E-9 * unit(random)) : -elevation * unit(random);
+                if (projection.capMeets(scaled(c, 1E-3 + 1E30 * unit(random)), angle, r) != Projection::Meets::none)
+                    continue;
+                ++refused;
+                const DirectionVector e1 = normalised(cross(c, std::fabs(c[0]) < 0.9 ? DirectionVector{1, 0, 0}
+                                                                                     : DirectionVector{0, 1, 0}));
+                const DirectionVector e2 = cross(c, e1);
+                for (int n = 0; n < 100; ++n) {
+                    const double a = angle * (n % 2 == 0 ? 1 : unit(random)), t = 2 * pi * unit(random);
+                    const DirectionVector v =
+                        plus(scaled(c, std::cos(a)), plus(scaled(e1, std::sin(a) * std::cos(t)), scaled(e2, std::sin(a) * std::sin(t))));
+                    double X, Y;
+                    projection.forward(v, X, Y);
+                    ASSERT_FALSE(r.X0 <= X && X <= r.X1 && r.Y0 <= Y && Y <= r.Y1) << X << ", " << Y;
+                }
+            }
+            if (holdsStandIn) {
+                EXPECT_EQ(refused, 0);
+            } else {
+                EXPECT_GT(refused, 100);
+            }
+            // Reaching the rim, or with room for a rounding of it, the cap may show where the rim
+            // images inside the rectangle.
+            if (scale < 1000 && r.X0 == -500) {
+                for (const double angle : {0.1, 0.1 * (1 - 1E-13)})
+                    EXPECT_NE(projection.capMeets({std::cos(0.1), 0, -std::sin(0.1)}, angle, r),
+                              Projection::Meets::none);
+            }
+        }
+}
+
 // A far image is the image wherever that is not one of the stand-ins, else the image at a unit
 // scale grown to the chart's; nothing for a direction the projection has no image of.
 TEST(ProjectionRecord, FarImagesLieWhereTheImagesGrow) {

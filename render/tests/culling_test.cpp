@@ -512,6 +512,24 @@ TEST(Culling, CrowdedEarthLinesKeepEveryPixel)
     }
 }
 
+// Under a shell far larger than the Earth the lines surround the eye: in the orthographic
+// projection half of them lie behind it, and at a tiny magnification the whole sky images into a
+// pixel or two (at 1E-50 the chart scale comes to 0); in Aitoff's Dual-Box boxes every lattice
+// point images, many to a pixel.
+TEST(Culling, EarthLinesAroundTheEyeKeepEveryPixel)
+{
+    const View around{.name = "Earth lines on a shell of 1e8 km, orthographic", .longitude = "120", .latitude = "30",
+                      .earthLineMinutes = 60, .shellKm = "1e8", .projection = 8, .place = 4,
+                      .underHorizonDepth = 1.1f, .imageSize = 320};
+    drawBothWays(around, {1E-50, 1E-30, 1});
+    drawBothWays(changed(around, "Earth lines on a shell of 1e8 km, Aitoff, Dual-Box",
+                         [](View& v) {
+                             v.projection = 15;
+                             v.dualBox = 1;
+                         }),
+                 {0.7, 1.2});
+}
+
 // Standing on the south pole, where the lattice's meridians start underfoot and its pole's
 // parallel is a single point: just above the shell the lines run out to the shell's horizon,
 // just under it up to the horizon's allowance. Close up the culls pass over what the shell hides.

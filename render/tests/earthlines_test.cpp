@@ -429,5 +429,28 @@ TEST(EarthLinesPass, FromFarAwayTheLinesCostWhatTheyShow)
     }
 }
 
+// Under a shell far larger than the Earth, at a magnification so small that the chart scale
+// comes to 0 and the whole sky images into a pixel or two, the half of the lines behind the eye
+// in the orthographic projection costs nothing and the other half little: the lattice holds
+// millions of points.
+TEST(EarthLinesPass, AroundTheEyeAtATinyMagnificationTheLinesCostLittle)
+{
+    EarthLines chart("0", "1e8", 15);
+    chart.set("EDIT13", "30");
+    chart.chartOptions.projectionKind = 8;
+    chart.chartOptions.underHorizonDepth = 1.1f;
+    chart.chartOptions.directionPointPlace = 4;   // off the rectangle's middle: its cap takes in every direction
+    chart.chartView.magnification = 1E-50;
+    chart.makeBitmap();
+    chart.chartOptions.earthGridMinutes = 0;
+    ASSERT_TRUE(chart.draw());
+    const int width = chart.chartBitmap.width(), height = chart.chartBitmap.height();
+    const int before = countColour(chart.chartBitmap, 11, 0, 0, width - 1, height - 1);
+    chart.chartOptions.earthGridMinutes = 15;
+    const long projected = earthLinesPass(chart);
+    EXPECT_GT(countColour(chart.chartBitmap, 11, 0, 0, width - 1, height - 1), before);
+    EXPECT_LT(projected, 200000);
+}
+
 } // namespace
 } // namespace nivora
