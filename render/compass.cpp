@@ -132,7 +132,8 @@ ArcAzimuths::ArcAzimuths(float from, float to, float step, long most)
         int e;
         std::frexp(double(x), &e);
         const double last = std::ldexp(1.0, e - 24), top = std::ldexp(1.0, e);   // x's last place, its order's end
-        if (next != x && std::isnormal(x) && std::fmod(double(step), last) != last / 2) {
+        // An infinite step (a chart scale of 0) ends the arc after its first dot.
+        if (next != x && std::isfinite(increment) && std::isnormal(x) && std::fmod(double(step), last) != last / 2) {
             // Every sum x + j increment + step below `top` grows by the same increment.
             count = long((top - double(step) - double(x)) / increment);
             while (double(x) + double(count) * increment + double(step) < top)

@@ -193,6 +193,8 @@ TEST(Compass, ArcAzimuthsAreTheSumsOfTheSteps)
         for (long i = 0; i < azimuths.size(); ++i)
             ASSERT_EQ(azimuths[i], sums[std::size_t(i)]) << i;
     }
+    // At a chart scale of 0 the step is infinite: one dot, its sum past any azimuth.
+    EXPECT_EQ(ArcAzimuths(22.5f, 45, HUGE_VALF, 10).size(), 1);
 }
 
 // The pixels of a name centred on the vertical through a box's centre, just past the image of
