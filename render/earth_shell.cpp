@@ -111,6 +111,17 @@ bool EarthShell::outOfSightWithin(const DirectionVector& w, double radius) const
     return highest < pi / 2 && std::sin(highest) + 1E-12 < horizonLimit_;
 }
 
+bool EarthShell::inSightWithin(const DirectionVector& w, double radius) const
+{
+    const double r = length(w);
+    if (s_.shellBelow)
+        return r + radius <= s_.horizonDistanceKm;
+    if (!(radius < r))
+        return false;
+    const double lowest = std::asin(std::clamp(w[2] / r, -1.0, 1.0)) - std::asin(radius / r) * (1 + 1E-9) - 1E-12;
+    return std::sin(std::max(lowest, -pi / 2)) - 1E-12 > horizonLimit_;
+}
+
 double EarthShell::spanRadiusKm(const Span& s) const
 {
     // Within `speed` km per radian of latitude and longitude from the centre: the radii of

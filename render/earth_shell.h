@@ -58,6 +58,9 @@ public:
     // Whether every point within `radius` km of w is out of sight by that test, with room for
     // the rounding of the points' own tests.
     bool outOfSightWithin(const DirectionVector& w, double radius) const;
+    // Whether every point within `radius` km of w is in sight by that test: seen from above,
+    // nearer than the shell's horizon; from under it, over the allowance with the same room.
+    bool inSightWithin(const DirectionVector& w, double radius) const;
     // Every point of the span lies within this many km of its centre.
     double spanRadiusKm(const Span& s) const;
     // The most a 3' segment of a line reaches, km.

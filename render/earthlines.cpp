@@ -815,12 +815,12 @@ bool ShellLattice::runSettled(long a, long m, long b, bool clear)
 
 bool ShellLattice::drawAlongChord(long a, long m, long b, bool clear, bool drawn)
 {
-    // Mollweide's places step; under the shell each point has its own horizon test.
-    if (b - a < 4 || !s_.shellBelow || pipeline_.projection().imageSteps())
+    // Mollweide's places step.
+    if (b - a < 4 || pipeline_.projection().imageSteps())
         return false;
     const RunCap cap = runCap(a, m, b);
-    // Every point nearer than the shell's horizon: none is passed over or out of sight.
-    if (!(length(cap.centre) + cap.radius <= s_.horizonDistanceKm))
+    // Every point in sight: none is passed over or out of sight.
+    if (!shell_.inSightWithin(offsets(m).w, cap.radius))
         return false;
     // Which boxes the dots go to, the same for every point of the run.
     const double zLow = cap.centre[2] - cap.radius, zHigh = cap.centre[2] + cap.radius;
@@ -865,15 +865,10 @@ bool ShellLattice::drawAlongChord(long a, long m, long b, bool clear, bool drawn
     const Halves first = halvesIn(0);
     if (!whole(first))
         return false;
-    Halves second;
-    if (inSecond && !whole(second = halvesIn(1)))
-        return false;
     // Where the dots may stray so far that several would be left in doubt, halving costs less.
     const auto bent = [](const Halves& h) {
         return h.piece[0] ? h.piece[0]->bendPixels + h.piece[1]->bendPixels : 0.0;
     };
-    if ((bent(first) + bent(second)) * n >= bentRunPixels)
-        return false;
     // Every segment shorter than a step: each point draws its own dot alone.
     const long remainder = line_.parallel ? latitude(line_.index) % 60 : longitude(line_.index) % 60;
     const double stepPixels = remainder > 0 ? 1.5 + double(2.8f) : 1.5;
@@ -882,7 +877,13 @@ bool ShellLattice::drawAlongChord(long a, long m, long b, bool clear, bool drawn
     const double rise =
         std::max(apart(left.at[0], left.at[2]) / double(m - a), apart(right.at[0], right.at[2]) / double(b - m)) +
         2 * (std::max(left.bendPixels, right.bendPixels) + first.rounding);
-    if (!(rise * rise < stepPixels * stepPixels * (1 - 1E-9)))
+    // Told by the first box before the second is projected.
+    if (bent(first) * n >= bentRunPixels || !(rise * rise < stepPixels * stepPixels * (1 - 1E-9)))
+        return false;
+    Halves second;
+    if (inSecond && !whole(second = halvesIn(1)))
+        return false;
+    if ((bent(first) + bent(second)) * n >= bentRunPixels)
         return false;
     // Where the dot of point k lies in a box, and how far it may stray from there.
     const auto along = [&](const Halves& h, long k, double& margin) {
@@ -917,12 +918,28 @@ bool ShellLattice::drawAlongChord(long a, long m, long b, bool clear, bool drawn
         else
             plot(o.v, o.X, o.Y, false);
     };
+    // A dropped point's segment to the next draws only the first box's dots within the limits:
+    // none where the chord of its half puts both its ends beyond one side of them by more than
+    // its dots may stray.
+    const auto segmentBeyondLimits = [&](long k) {
+        const long from = k < m ? a : m, to = k < m ? m : b;
+        const LinePiece& piece = *first.piece[k < m ? 0 : 1];
+        const double margin = piece.bendPixels + first.rounding;
+        double stray;
+        const Spot p = piece.along(double(k - from) / double(to - from), stray);
+        const Spot q = piece.along(double(k + 1 - from) / double(to - from), stray);
+        const double w = g_.halfWidthLimit + margin, h = g_.halfHeightLimit + margin, offset = g_.directionOffset;
+        return (p.x > w && q.x > w) || (p.x < -w && q.x < -w) || (p.y - offset > h && q.y - offset > h) ||
+               (p.y - offset < -h && q.y - offset < -h);
+    };
     if (!drawn)
         ownDot(a);
     for (long k = a + 1; k < b; ++k) {
         // The middle and the points that told the bend: already projected.
         if (offsets(k).known == line_.number) {
-            ownDot(k);
+            const Offsets& o = offsets(k);
+            if (!(dropped(o.X, o.Y) && segmentBeyondLimits(k)))
+                ownDot(k);
             continue;
         }
         // A dot's place is a small part of a projection's work.
@@ -935,7 +952,8 @@ bool ShellLattice::drawAlongChord(long a, long m, long b, bool clear, bool drawn
         const bool inside = dx + margin0 < g.halfWidthLimit && dy + margin0 < g.halfHeightLimit;
         const bool outside = dx - margin0 > g.halfWidthLimit || dy - margin0 > g.halfHeightLimit;
         if (!(inside || (outside && !dropOutside_))) {
-            point(k);
+            if (!(outside && segmentBeyondLimits(k)))
+                point(k);
             continue;
         }
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;

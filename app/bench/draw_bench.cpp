@@ -567,6 +567,21 @@ BENCHMARK_CAPTURE(sweptEarthLines, UserProjectionAspect1000DualBoxFrom36000km, s
 BENCHMARK_CAPTURE(sweptEarthLines, UserProjectionRadius0_01DualBoxFrom36000km, sweep::wholeGridChart(14207))
     ->Name("earthLines/UserProjectionRadius0_01DualBoxFrom36000km")
     ->Unit(benchmark::kMillisecond);
+// Under a shell far larger than the Earth, as the sweep over the fields' whole range found it:
+// the lines surround the eye, in Aitoff's Dual-Box boxes many lattice points to a pixel, and in the
+// orthographic projection at magnification 1.6e-53 the whole sky in a pixel or two.
+BENCHMARK_CAPTURE(sweptEarthLines, AroundTheEyeAitoffDualBoxMag0_67,
+                  sweep::makeChart(51220, 376, int(sweep::Family::earthLines), false, true))
+    ->Name("earthLines/AroundTheEyeAitoffDualBoxMag0_67")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sweptEarthLines, AroundTheEyeAitoffDualBoxMag1_17,
+                  sweep::makeChart(71212, 371, int(sweep::Family::earthLines), false, true))
+    ->Name("earthLines/AroundTheEyeAitoffDualBoxMag1_17")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sweptEarthLines, AroundTheEyeOrthographicMag1_6E_53,
+                  sweep::makeChart(91303, 906, int(sweep::Family::farObserver), false, true))
+    ->Name("earthLines/AroundTheEyeOrthographicMag1_6E-53")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(horizonAtTheBottom)->Name("grids/HorizonAtBottomDualBoxMag16113")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(constellationLinesCloseUp, DualBoxMag2.3E8, "2.3E8")
     ->Name("constellationLines/DualBoxMag2.3E8")

@@ -408,6 +408,7 @@ TEST(EarthLinesPass, FromFarAwayTheLinesCostWhatTheyShow)
         {"36000 km, at the Earth's rim", "36000000", "-81.3"},
         {"3600 km, straight down", "3600000", "-90"},
         {"a shell 400 km overhead, orthographic, Dual-Box", "0", "90", "400", 8, 1, 10, 20, 1.1f},
+        {"a shell of 1e8 km around the eye, Aitoff, Dual-Box", "0", "30", "1e8", 15, 1, 15, 14, 1.1f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
