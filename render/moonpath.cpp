@@ -43,8 +43,10 @@ public:
     explicit TrackCuller(const ProgramRecords& records) : pipeline_(records), reach_(pipeline_.cullReaches()) {}
     RunView view(const DirectionVector& w, double arc) const
     {
+        // A cap of the whole sphere passes over nothing, unless only a thin strip of it images
+        // into the box.
         for (int i = 0; i < reach_.count; ++i)
-            if (!(reach_.caps[std::size_t(i)].angle < pi))
+            if (!(reach_.caps[std::size_t(i)].angle < pi) && !reach_.caps[std::size_t(i)].strip)
                 return RunView::drawn;
         return pipeline_.runViewWithin(w, arc, reach_);
     }
@@ -81,6 +83,9 @@ void moonPathPass(ProgramRecords& records, double dayNumberTT)
     // The Moon moves with the Earth: its apparent place is its light-time place, and a map whose
     // frame has no aberration shows that place with the aberration taken out.
     const bool apparentChart = records.chartView.chartMode < mapChartMode || records.drawn.settings.displayFrameIndex % 4 == 0;
+    // Where that aberration is undefined in the year drawn no point of the track has a place.
+    if (annualAberrationPlaceless(mode == 1 ? sky.annualAberration : sky.annualAberrationEquatorial, true, apparentChart))
+        return;
 
     if (mode == 1) {
         const double T = sky.julianCenturies;   // Julian centuries from J2000

@@ -24,6 +24,11 @@ DirectionVector annualAberrationPlace(const DirectionVector& u, const DirectionV
     return u;
 }
 
+bool annualAberrationPlaceless(const DirectionVector& v, bool movesWithEarth, bool apparent)
+{
+    return movesWithEarth && !apparent && !std::isfinite(v[0] + v[1] + v[2]);
+}
+
 DirectionVector catalogueVector(double alphaDegrees, double deltaDegrees)
 {
     return unitVector(alphaDegrees / degreesPerRadian, deltaDegrees / degreesPerRadian);

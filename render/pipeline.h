@@ -29,6 +29,9 @@ bool annualAberrationApplies(int bodyIndex);
 // at u with the aberration added, and u is its place without it.
 DirectionVector annualAberrationPlace(const DirectionVector& u, const DirectionVector& v, bool movesWithEarth,
                                       bool apparent);
+// Whether annualAberrationPlace gives not a number for every u: it takes out an aberration that
+// is undefined in the year drawn.
+bool annualAberrationPlaceless(const DirectionVector& v, bool movesWithEarth, bool apparent);
 
 // Unit vector of a right ascension and declination (or longitude and latitude) in degrees.
 DirectionVector catalogueVector(double alphaDegrees, double deltaDegrees);

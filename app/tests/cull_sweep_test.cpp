@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -34,26 +35,46 @@ TEST(CullSweep, CulledEqualsWhole)
     }
 }
 
-// Charts that a wider sweep found to differ, each with what made it differ.
-TEST(CullSweep, ChartsThatOnceDifferedAgree)
+// A random chart a sweep found, and what it found there.
+struct FoundChart {
+    std::uint64_t seed;
+    const char* family;
+    long index;
+    const char* what;
+    bool wholeRange = false;
+};
+
+void expectDrawnAlike(std::initializer_list<FoundChart> cases)
 {
-    struct Case {
-        std::uint64_t seed;
-        const char* family;
-        long index;
-        const char* what;
-    };
-    const Case cases[] = {
-        {4242, "earth-lines", 409, "Mollweide's whole Earth from 84000 km: a block once round it comes back"},
-    };
     sweep::Sweeper sweeper;
-    for (const Case& c : cases) {
+    for (const FoundChart& c : cases) {
         SCOPED_TRACE(c.what);
-        const sweep::Chart chart = sweep::makeChart(c.seed, c.index, sweep::familyByName(c.family));
+        const sweep::Chart chart =
+            sweep::makeChart(c.seed, c.index, sweep::familyByName(c.family), false, c.wholeRange);
         const sweep::Outcome r = sweeper.run(chart);
         EXPECT_TRUE(r.drawn) << r.alert;
         EXPECT_EQ(r.differing, 0) << r.differing << " pixels differ: " << sweep::reproduceCommand(chart);
     }
+}
+
+// Charts that a wider sweep found to differ, each with what made it differ.
+TEST(CullSweep, ChartsThatOnceDifferedAgree)
+{
+    expectDrawnAlike({
+        {4242, "earth-lines", 409, "Mollweide's whole Earth from 84000 km: a block once round it comes back"},
+    });
+}
+
+// Charts over the fields' whole range whose Moon's track once took every point: a map that takes
+// the aberration out in years where it is undefined, and a user projection whose box takes in a
+// thin strip of the whole sphere. Culled and whole agree.
+TEST(CullSweep, TracksOnceTakenPointByPointAgree)
+{
+    expectDrawnAlike({
+        {52525, "general", 60, "a map of a frame without aberration in the year -870000", true},
+        {71212, "general", 483, "a map of a frame without aberration in the year 11,300,000", true},
+        {91303, "moon-track", 313, "Dual-Box, the user projection squeezed to aspect 0.0036, carried round", true},
+    });
 }
 
 // Every projection, layout and magnification of the timing grid carries every option row once.

@@ -79,6 +79,28 @@ TEST(Pipeline, TheMoonMovesWithTheEarthAndGetsNoAnnualAberration)
     }
 }
 
+// An aberration undefined in the year drawn leaves no place where it is taken out: what a pass
+// may skip at once is exactly what gives not a number.
+TEST(Pipeline, AnUndefinedAberrationLeavesNoPlaceWhereItIsApplied)
+{
+    const double nan = std::nan(""), infinite = INFINITY;
+    const DirectionVector undefined[] = {{nan, 0, 0}, {0, 0, infinite}, {infinite, -infinite, 0}};
+    const DirectionVector directions[] = {{1, 0, 0}, {0.6, 0.64, 0.48}, {0, 0, -1}};
+    for (const bool movesWithEarth : {false, true})
+        for (const bool apparent : {false, true})
+            for (const DirectionVector& v : undefined) {
+                SCOPED_TRACE(testing::Message() << "moves with the Earth " << movesWithEarth << ", apparent "
+                                                << apparent << ", aberration " << v[0] << " " << v[1] << " " << v[2]);
+                const bool placeless = annualAberrationPlaceless(v, movesWithEarth, apparent);
+                EXPECT_EQ(placeless, movesWithEarth && !apparent);
+                for (const DirectionVector& u : directions) {
+                    const DirectionVector w = annualAberrationPlace(u, v, movesWithEarth, apparent);
+                    EXPECT_EQ(std::isnan(w[0]) && std::isnan(w[1]) && std::isnan(w[2]), placeless);
+                }
+            }
+    EXPECT_FALSE(annualAberrationPlaceless({1E-4, -2E-5, 0}, true, false));
+}
+
 TEST(Pipeline, RefractionAndTheHorizonCutBelongToTheSkyChart)
 {
     // A point half a degree above the horizon, due south, on a chart centred there.
