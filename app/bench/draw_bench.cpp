@@ -633,6 +633,19 @@ BENCHMARK_CAPTURE(sweptChart, GridsSqueezedUserProjectionMag2_79E18,
                   sweep::makeChart(61224, 773, int(sweep::Family::general), false, true))
     ->Name("centreCoordinates/GridsSqueezedUserProjectionMag2_79E18")
     ->Unit(benchmark::kMillisecond);
+// The user projection squeezed to aspect 0.0036 in Dual-Box, aimed at the Moon, its track carried
+// round, as the sweep over the fields' whole range found it: the cap its rectangle gives is the
+// whole sky, of which only a thin strip images into the boxes.
+BENCHMARK_CAPTURE(sweptChart, CarriedRoundTrackUserProjectionStripOfTheWholeSky,
+                  sweep::makeChart(91303, 313, int(sweep::Family::moonTrack), false, true))
+    ->Name("moonPath/CarriedRoundTrackUserProjectionStripOfTheWholeSky")
+    ->Unit(benchmark::kMillisecond);
+// A map of a frame without aberration in the year -870000, where the aberration is undefined and
+// no point of the track has a place.
+BENCHMARK_CAPTURE(sweptChart, TrackOnAMapWithoutAberrationYearMinus870000,
+                  sweep::makeChart(52525, 60, int(sweep::Family::general), false, true))
+    ->Name("moonPath/TrackOnAMapWithoutAberrationYearMinus870000")
+    ->Unit(benchmark::kMillisecond);
 // Mercator at magnification 392 with the horizon at the bottom, as the random sweep found it:
 // the box holds the line that marks the pole, 84 degrees from the rest of what it shows.
 BENCHMARK_CAPTURE(sweptChart, TrackHorizonAtBottomOnThePoleLine,
