@@ -40,6 +40,28 @@ LinePiece::LinePiece(const Spot (&p)[3], const double (&lons)[3], const double (
     bendSine = second(sines[0], sines[1], sines[2]) + 1E-12;
 }
 
+RunCurve::RunCurve(const Spot (&p)[3], double m, const Spot (&checks)[2], const double (&at)[2]) : middle(m)
+{
+    // Newton's form through t = 0, middle and 1.
+    const Spot toMiddle{(p[1].x - p[0].x) / m, (p[1].y - p[0].y) / m};
+    const Spot fromMiddle{(p[2].x - p[1].x) / (1 - m), (p[2].y - p[1].y) / (1 - m)};
+    start = p[0], slope = toMiddle, bend = {fromMiddle.x - toMiddle.x, fromMiddle.y - toMiddle.y};
+    double miss = 0;
+    for (int e = 0; e < 2; ++e) {
+        const Spot q = place(at[e]);
+        miss = std::max(miss, std::hypot(q.x - checks[e].x, q.y - checks[e].y));
+    }
+    strayPixels = 2 * miss;
+}
+
+double RunCurve::steepest() const
+{
+    const auto rate = [&](double t) {
+        return std::hypot(slope.x + (2 * t - middle) * bend.x, slope.y + (2 * t - middle) * bend.y);
+    };
+    return std::max(rate(0), rate(1));
+}
+
 void placeRectangle(const std::optional<PlaneRectangle>& r, const BoxCentres& boxes, int box, double roundingPixels,
                     BoxSketch& out)
 {

@@ -57,6 +57,24 @@ struct LinePiece {
     }
 };
 
+// A run of a line in a box as the parabola through the places of its ends and of a point
+// `middle` of the way between, checked at two more points of the run (fractions `at` of the
+// way): where the run bends evenly its dots stray from where the parabola puts them by at most
+// twice the larger miss there, `strayPixels`. Far fewer places tell a long run than its chords.
+struct RunCurve {
+    Spot start{}, slope{}, bend{};   // place(t) = start + t (slope + (t - middle) bend)
+    double middle = 0.5;
+    double strayPixels = 0;
+    RunCurve(const Spot (&p)[3], double middle, const Spot (&checks)[2], const double (&at)[2]);
+    Spot place(double t) const
+    {
+        const double u = t - middle;
+        return {start.x + t * (slope.x + u * bend.x), start.y + t * (slope.y + u * bend.y)};
+    }
+    // The largest rate of its places over the run: at an end, as the rate changes evenly.
+    double steepest() const;
+};
+
 // The rectangle r of the chart plane as where the dots may fall in the bitmap of box `box`, into
 // `out`, widened by `roundingPixels`; nothing when r is nothing.
 void placeRectangle(const std::optional<PlaneRectangle>& r, const BoxCentres& boxes, int box, double roundingPixels,

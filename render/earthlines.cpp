@@ -42,9 +42,9 @@ constexpr long fewPoints = 16;
 constexpr double densePoints = 64;
 // The most lattice points, and ends of segments, a block drawn whole holds.
 constexpr long wholeBlockCells = 65536;
-// A run of a line is drawn along the chords of its halves once their bends times its points is
-// below this: halving it further would cost more projections than the dots its margins leave in
-// doubt.
+// A run of a line is drawn along the parabola through its ends and middle once how far its dots
+// may stray from it times its points is below this: halving it further would cost more
+// projections than the dots its margins leave in doubt.
 constexpr double bentRunPixels = 2;
 // Projections and dots' places between two looks at the clock: well under a millisecond.
 constexpr long workBetweenClockReads = 256;
@@ -169,11 +169,11 @@ private:
     bool pieceSettled(const LinePiece& piece, int box, const ClearOfTears& clearOfTears) const;
     // Whether a dot at p could not change its pixel: out of the box, or of the lines' colour.
     bool pixelSettled(const Spot& p, int box) const;
-    // Draws the points (a, b) of the line, m among them, and a unless `drawn`, where the chords
-    // of its halves [a, m] and [m, b] tell each dot's pixel, the limits' verdict and its
-    // segment's shortness: a point that the chords leave in doubt is projected. False, having
-    // drawn nothing, unless the run is smooth and plainly in sight.
-    bool drawAlongChord(long a, long m, long b, bool clear, bool drawn);
+    // Draws the points (a, b) of the line, m among them, and a unless `drawn`, where the
+    // parabola through the places of a, m and b tells each dot's pixel, the limits' verdict and
+    // its segment's shortness: a point that it leaves in doubt is projected. False, having drawn
+    // nothing, unless the run is smooth and plainly in sight.
+    bool drawAlongCurve(long a, long m, long b, bool clear, bool drawn);
     // runView of the points within `radius` km of chart vector c against the limits' cap, or the
     // cull's; hidden also where the projection tells that none of their images can meet the
     // rectangle the cap takes in (mirrored too with `bothBoxes`), and with `halveAcross` halved
@@ -740,7 +740,7 @@ void ShellLattice::drawLine(bool parallel, long index, long first, long last)
     // Points [a, b), a drawn already where `drawn` says so: halved while the dots between may
     // fall on a pixel that has not the lines' colour. A run of two points is drawn: its test costs
     // more than the point it could save. The middle is drawn with the later half, which may be
-    // drawn along its chords.
+    // drawn along a parabola.
     const auto halve = [&](const auto& self, long a, long b, bool drawn) -> void {
         if (b - a <= 1) {
             if (!drawn)
@@ -749,7 +749,7 @@ void ShellLattice::drawLine(bool parallel, long index, long first, long last)
         }
         const long m = a + (b - a) / 2;
         if (b - a > 2 && 3 * (b - a) <= evenBendMinutes &&
-            (runSettled(a, m, b, clear) || drawAlongChord(a, m, b, clear, drawn)))
+            (runSettled(a, m, b, clear) || drawAlongCurve(a, m, b, clear, drawn)))
             return;
         if (!drawn)
             point(a);
@@ -813,7 +813,7 @@ bool ShellLattice::runSettled(long a, long m, long b, bool clear)
     return true;
 }
 
-bool ShellLattice::drawAlongChord(long a, long m, long b, bool clear, bool drawn)
+bool ShellLattice::drawAlongCurve(long a, long m, long b, bool clear, bool drawn)
 {
     // Mollweide's places step.
     if (b - a < 4 || pipeline_.projection().imageSteps())
@@ -831,76 +831,62 @@ bool ShellLattice::drawAlongChord(long a, long m, long b, bool clear, bool drawn
     if (!clear && !runClearOfTears(a, m, b))
         return false;
 
-    // The halves [a, m] and [m, b] in a box, each a piece through its own middle whose dots
-    // stray from its chord by at most its bend.
-    struct Halves {
-        std::optional<LinePiece> piece[2];
-        double rounding = 0;
+    // The run in a box as the parabola through the places of a, m and b, checked at the
+    // quarters, in the fraction t of the way from a to b; how far a dot may stray from it, the
+    // rounding of the places beside.
+    struct Curve {
+        std::optional<RunCurve> run;
+        double margin = 0;
     };
-    const auto halvesIn = [&](int box) {
-        Halves h;
-        const double none[3] = {0, 0, 0};
-        double far = 0;
-        for (int half = 0; half < 2; ++half) {
-            const long from = half == 0 ? a : m, to = half == 0 ? m : b;
-            const long run[3] = {from, from + (to - from) / 2, to};
-            Spot p[3];
-            for (int e = 0; e < 3; ++e) {
-                bool valid;
-                const Spot place = placeInBox(run[e], box, valid);
-                if (!valid)
-                    return h;
-                const Offsets& o = offsets(run[e]);
-                p[e] = box == 0 ? Spot{o.X, o.Y} : Spot{o.X2, o.Y2};
-                far = std::max({far, std::fabs(place.x), std::fabs(place.y)});
-            }
-            h.piece[half].emplace(p, none, none, double(run[1] - from) / double(to - from));
-        }
-        // How far a place may stray once rounded to a pixel.
-        h.rounding = placeRoundingPixels(far + std::max(h.piece[0]->bendPixels, h.piece[1]->bendPixels));
-        return h;
-    };
-    const auto whole = [](const Halves& h) { return h.piece[0] && h.piece[1]; };
     const double n = double(b - a);
-    const Halves first = halvesIn(0);
-    if (!whole(first))
-        return false;
-    // Where the dots may stray so far that several would be left in doubt, halving costs less.
-    const auto bent = [](const Halves& h) {
-        return h.piece[0] ? h.piece[0]->bendPixels + h.piece[1]->bendPixels : 0.0;
+    const auto curveIn = [&](int box) {
+        Curve c;
+        const long run[5] = {a, a + (m - a) / 2, m, m + (b - m) / 2, b};
+        Spot p[5];
+        double far = 0;
+        for (int e = 0; e < 5; ++e) {
+            bool valid;
+            const Spot place = placeInBox(run[e], box, valid);
+            if (!valid)
+                return c;
+            const Offsets& o = offsets(run[e]);
+            p[e] = box == 0 ? Spot{o.X, o.Y} : Spot{o.X2, o.Y2};
+            far = std::max({far, std::fabs(place.x), std::fabs(place.y)});
+        }
+        const Spot ends[3] = {p[0], p[2], p[4]}, checks[2] = {p[1], p[3]};
+        const double at[2] = {double(run[1] - a) / n, double(run[3] - a) / n};
+        const RunCurve& r = c.run.emplace(ends, double(m - a) / n, checks, at);
+        c.margin = r.strayPixels + placeRoundingPixels(far + r.strayPixels);
+        if (!std::isfinite(c.margin))
+            c.run.reset();
+        return c;
     };
+    const Curve first = curveIn(0);
+    if (!first.run)
+        return false;
     // Every segment shorter than a step: each point draws its own dot alone.
     const long remainder = line_.parallel ? latitude(line_.index) % 60 : longitude(line_.index) % 60;
     const double stepPixels = remainder > 0 ? 1.5 + double(2.8f) : 1.5;
-    const auto apart = [](const Spot& p, const Spot& q) { return std::hypot(p.x - q.x, p.y - q.y); };
-    const LinePiece &left = *first.piece[0], &right = *first.piece[1];
-    const double rise =
-        std::max(apart(left.at[0], left.at[2]) / double(m - a), apart(right.at[0], right.at[2]) / double(b - m)) +
-        2 * (std::max(left.bendPixels, right.bendPixels) + first.rounding);
+    const double rise = first.run->steepest() / n + 2 * first.margin;
+    // Where the dots may stray so far that several would be left in doubt, halving costs less.
     // Told by the first box before the second is projected.
-    if (bent(first) * n >= bentRunPixels || !(rise * rise < stepPixels * stepPixels * (1 - 1E-9)))
+    if (first.margin * n >= bentRunPixels || !(rise * rise < stepPixels * stepPixels * (1 - 1E-9)))
         return false;
-    Halves second;
-    if (inSecond && !whole(second = halvesIn(1)))
+    Curve second;
+    if (inSecond && !(second = curveIn(1)).run)
         return false;
-    if ((bent(first) + bent(second)) * n >= bentRunPixels)
+    if ((first.margin + (inSecond ? second.margin : 0)) * n >= bentRunPixels)
         return false;
-    // Where the dot of point k lies in a box, and how far it may stray from there.
-    const auto along = [&](const Halves& h, long k, double& margin) {
-        const bool inLeft = k <= m;
-        const double t = inLeft ? double(k - a) / double(m - a) : double(k - m) / double(b - m);
-        double stray;
-        const Spot place = h.piece[inLeft ? 0 : 1]->along(t, stray);
-        margin = stray + h.rounding;
-        return place;
-    };
 
     const ChartGeometry& g = g_;
     const BoxCentres& centres = pipeline_.boxes();
-    // The pixel a place rounds to, or none where the margin leaves it in doubt.
+    // The pixel a place rounds to, or none where the margin leaves it in doubt: a place halfway
+    // between two is always in doubt, so any rounding to the nearest whole number tells it, here
+    // the one that adding 1.5 times 2^52 makes, far cheaper than a call.
     const auto pixel = [](double place, double margin, double& at) {
-        at = std::nearbyint(place);
-        return std::fabs(place - at) + margin < 0.5;
+        constexpr double shift = 0x1.8p52;
+        at = (place + shift) - shift;
+        return std::fabs(place) < 0x1p50 && std::fabs(place - at) + margin < 0.5;
     };
     // The last pixel set in each box: the next dot often falls on it.
     double last[2][2] = {{HUGE_VAL, HUGE_VAL}, {HUGE_VAL, HUGE_VAL}};
@@ -918,16 +904,13 @@ bool ShellLattice::drawAlongChord(long a, long m, long b, bool clear, bool drawn
         else
             plot(o.v, o.X, o.Y, false);
     };
+    const double perPoint = 1 / n;
     // A dropped point's segment to the next draws only the first box's dots within the limits:
-    // none where the chord of its half puts both its ends beyond one side of them by more than
-    // its dots may stray.
+    // none where the parabola puts both its ends beyond one side of them by more than its dots
+    // may stray.
     const auto segmentBeyondLimits = [&](long k) {
-        const long from = k < m ? a : m, to = k < m ? m : b;
-        const LinePiece& piece = *first.piece[k < m ? 0 : 1];
-        const double margin = piece.bendPixels + first.rounding;
-        double stray;
-        const Spot p = piece.along(double(k - from) / double(to - from), stray);
-        const Spot q = piece.along(double(k + 1 - from) / double(to - from), stray);
+        const double margin = first.margin;
+        const Spot p = first.run->place(double(k - a) * perPoint), q = first.run->place(double(k + 1 - a) * perPoint);
         const double w = g_.halfWidthLimit + margin, h = g_.halfHeightLimit + margin, offset = g_.directionOffset;
         return (p.x > w && q.x > w) || (p.x < -w && q.x < -w) || (p.y - offset > h && q.y - offset > h) ||
                (p.y - offset < -h && q.y - offset < -h);
@@ -945,8 +928,8 @@ bool ShellLattice::drawAlongChord(long a, long m, long b, bool clear, bool drawn
         // A dot's place is a small part of a projection's work.
         if ((k & 7) == 0)
             tick();
-        double margin0 = 0, margin1 = 0;
-        const Spot o0 = along(first, k, margin0);
+        const double t = double(k - a) * perPoint, margin0 = first.margin, margin1 = second.margin;
+        const Spot o0 = first.run->place(t);
         const double dx = std::fabs(o0.x), dy = std::fabs(o0.y - g.directionOffset);
         // Kept by the limits (and not dropped), or plainly outside them without a drop test.
         const bool inside = dx + margin0 < g.halfWidthLimit && dy + margin0 < g.halfHeightLimit;
@@ -960,7 +943,7 @@ bool ShellLattice::drawAlongChord(long a, long m, long b, bool clear, bool drawn
         const bool dot0 = inFirst && inside;
         bool known = !dot0 || (pixel(centres.x1 + o0.x, margin0, x0) && pixel(centres.y - o0.y, margin0, y0));
         if (known && inSecond) {
-            const Spot o1 = along(second, k, margin1);
+            const Spot o1 = second.run->place(t);
             known = pixel(centres.x1 + centres.secondBoxOffset + o1.x, margin1, x1) &&
                     pixel(centres.y - o1.y, margin1, y1);
         }

@@ -47,5 +47,50 @@ TEST(LinePiece, EveryDotLiesWithinItsStrayOfTheChord)
     }
 }
 
+// A run's dots lie within the stray of where the parabola through its ends and middle puts
+// them, wherever it bends evenly: a parabola and a line at a changing speed, which it meets
+// exactly; an arc of a circle and a cubic, which it misses between its places; its middle
+// halfway or off it. The rate it tells is the steepest of the run's own wherever it meets it.
+TEST(RunCurve, EveryDotLiesWithinItsStrayOfTheParabola)
+{
+    struct Case {
+        const char* name;
+        Spot (*at)(double t);
+        double middle;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"parabola", [](double t) { return Spot{40 * t, 3 * t * t}; }, 0.5, true},
+        {"a line at a changing speed, its middle off halfway",
+         [](double t) { return Spot{30 * t + 5 * t * t, -10 * t - t * t}; }, 0.45, true},
+        {"a quarter of a circle",
+         [](double t) { return Spot{20 * std::cos(t * 1.5707963), 20 * std::sin(t * 1.5707963)}; }, 0.5, false},
+        {"half a circle, its middle off halfway",
+         [](double t) { return Spot{200 * std::cos(t * 3.1415926), 200 * std::sin(t * 3.1415926)}; }, 0.48, false},
+        {"a cubic", [](double t) { return Spot{50 * t, 8 * t * t * t - 3 * t}; }, 0.5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Spot p[3] = {c.at(0), c.at(c.middle), c.at(1)};
+        const double at[2] = {c.middle / 2, (1 + c.middle) / 2};
+        const Spot checks[2] = {c.at(at[0]), c.at(at[1])};
+        const RunCurve curve(p, c.middle, checks, at);
+        if (c.exact) {
+            EXPECT_LT(curve.strayPixels, 1E-12);
+        } else {
+            EXPECT_GT(curve.strayPixels, 1E-3);
+        }
+        for (int k = 0; k <= 200; ++k) {
+            const double t = k / 200.0;
+            const Spot guess = curve.place(t), dot = c.at(t);
+            EXPECT_LE(std::hypot(dot.x - guess.x, dot.y - guess.y), curve.strayPixels + 1E-12) << "at " << t;
+            if (c.exact && k < 200) {
+                const Spot next = c.at(t + 1 / 200.0);
+                EXPECT_LE(std::hypot(next.x - dot.x, next.y - dot.y) * 200, curve.steepest() + 1E-9) << "at " << t;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace nivora
