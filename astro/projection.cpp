@@ -906,14 +906,16 @@ DirectionCaps capsOfRectangle(ProjectionKind prj, const ProjectionSetup& setup, 
     const double S = setup.chartScale;
     // The same few pixels for the rounding of the images as projectionReach.
     const double X1 = halfWidth + 4, X0 = -X1, Y0 = centreY - halfHeight - 4, Y1 = centreY + halfHeight + 4;
-    // The stereographic, gnomonic, orthographic and user projections mark what they cannot show,
-    // or cut it off, on the lines +-16000; the Mercator and Miller projections their poles on
-    // the lines +-12000, so that a rectangle holding one of those takes in its pole, and the
-    // transverse one on the columns +-12000. The others mark nothing.
+    // The stereographic, gnomonic and orthographic projections mark what they cannot show, or
+    // cut it off, on the lines +-16000; the user projection at the one point (16000, 16000) and
+    // nothing on the lines; the Mercator and Miller projections their poles on the lines
+    // +-12000, so that a rectangle holding one of those takes in its pole, and the transverse one
+    // on the columns +-12000. The others mark nothing.
     const auto holdsMark = [&](double mark) { return Y0 <= mark && mark <= Y1; };
-    const bool marksOffChart = prj == 3 || prj == 6 || prj == 8 || prj == 10;
-    if (centreY == 0 || !(S > 0) || !std::isfinite(S) || !(X1 < poleImageValue) ||
-        (marksOffChart && (holdsMark(-offChartValue) || holdsMark(offChartValue))))
+    const bool marksOffChart = prj == 10 ? X0 <= offChartValue && offChartValue <= X1 && holdsMark(offChartValue)
+                                         : (prj == 3 || prj == 6 || prj == 8) &&
+                                               (holdsMark(-offChartValue) || holdsMark(offChartValue));
+    if (centreY == 0 || !(S > 0) || !std::isfinite(S) || !(X1 < poleImageValue) || marksOffChart)
         return {{centred}};
     if (prj < 1 || prj > 15)
         prj = 1;

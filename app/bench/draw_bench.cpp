@@ -652,6 +652,12 @@ BENCHMARK_CAPTURE(sweptChart, TrackHorizonAtBottomOnThePoleLine,
                   sweep::makeChart(71302, 38, int(sweep::Family::farObserver)))
     ->Name("moonPath/TrackHorizonAtBottomMercatorOnThePoleLine")
     ->Unit(benchmark::kMillisecond);
+// The user projection with the horizon at the bottom 16,000 pixels above the centre, where the
+// projection marks what it cannot show, though only at a point far to the box's side.
+BENCHMARK_CAPTURE(sweptChart, TrackUserProjectionOnTheMarksLine,
+                  sweep::makeChart(777002, 9730, int(sweep::Family::moonTrack), false, true))
+    ->Name("moonPath/TrackUserProjectionHorizonAtBottomOnTheMarksLine")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(centreGridsFirstDrawAtSize9999)
     ->Name("drawing/centreGridsSize9999")
     ->Unit(benchmark::kMillisecond)

@@ -541,10 +541,11 @@ TEST(Projection, NothingBeyondTheCapImagesInsideAnOffCentreRectangle) {
     const Rectangle rectangles[] = {{192, 96, 150},    {192, 96, -150},  {600, 150, 2500}, {600, 300, -7000},
                                     {60, 60, 11000},   {192, 192, 500},  {600, 300, 12100}, {600, 300, -12100},
                                     {600, 300, 61000},
-                                    {192, 96, -250000}, {500, 250, 250}, {500, 250, 750}};
+                                    {192, 96, -250000}, {500, 250, 250}, {500, 250, 750}, {600, 600, 15932}};
     // `shrinks`: far enough off the centre, at the larger scales, the cap is well under the
     // centre's reach over the offset; in a projection that marks nothing also where the
-    // rectangle holds the lines on which the others mark what they cannot show.
+    // rectangle holds the lines on which the others mark what they cannot show, and in the user
+    // projection where it holds the line of its one mark but not the mark.
     struct Chart {
         const char* name;
         int prj;
@@ -582,7 +583,8 @@ TEST(Projection, NothingBeyondTheCapImagesInsideAnOffCentreRectangle) {
                 ASSERT_NEAR(angleBetween(c, c), 0, 1e-12);
                 const bool marksNothing = prj != 3 && prj != 4 && prj != 6 && prj != 8 && prj != 10 && prj != 12;
                 if (chart.shrinks && scale >= 320000.0f &&
-                    (std::fabs(r.centreY) < 11500 || (marksNothing && std::fabs(r.centreY) == 12100))) {
+                    (std::fabs(r.centreY) < 11500 || (marksNothing && std::fabs(r.centreY) == 12100) ||
+                     (prj == 10 && r.centreY == 15932))) {
                     const double corner = pi * std::hypot(r.halfWidth, r.halfHeight) / scale;
                     if (std::string(chart.name) == "plain") {
                         EXPECT_LT(cap.angle, 4 * corner);
