@@ -1494,6 +1494,23 @@ std::optional<PlaneRectangle> Projection::mollweideRectangle(double sine0, doubl
     return r;
 }
 
+std::optional<Projection::SteppedImage> Projection::mollweideImageNear(double lon, double lonSpread, double sine,
+                                                                       double sineSpread) const {
+    const double S = scale();
+    const int n = mollweideDigitsAt(S);
+    if (kind_ != 7 || n > SearchPlaces::keptDigits || !(lonSpread >= 0 && sineSpread >= 0))
+        return std::nullopt;
+    // forward() searches for pi x / |v|, within 3E-15 of pi sin(latitude), which its other way
+    // takes: room for both and for pi times the sine's rounding.
+    double cosTheta, sinTheta;
+    if (!mollweideSearch(pi * sine, n, pi * sineSpread * (1 + 1E-12) + 1E-14, cosTheta, sinTheta))
+        return std::nullopt;
+    const double X = cosTheta * lon / pi * S;
+    // The longitude's spread, and the products' rounding of either X.
+    return SteppedImage{X, sinTheta / 2 * S,
+                        std::fabs(cosTheta) * lonSpread / pi * S * (1 + 1E-12) + std::fabs(X) * 1E-15};
+}
+
 std::optional<PlaneRectangle> Projection::mollweideRectangle(const DirectionVector& c, double angle) const {
     // Y rises with the latitude about the chart's vertical axis, and X is the longitude times the
     // cosine of the angle that Y gives: the directions within an angle of c fall in the rectangle

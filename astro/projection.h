@@ -311,6 +311,15 @@ public:
     std::optional<PlaneRectangle> mollweideRectangle(double sine0, double sine1, double lon0, double lon1) const;
     // Mollweide: the same for the directions within `angle` radians of chart direction c.
     std::optional<PlaneRectangle> mollweideRectangle(const DirectionVector& c, double angle) const;
+    // Mollweide: the image of every direction whose longitude about the chart's vertical axis lies
+    // within lonSpread of lon and the sine of whose latitude about that axis (as forward() gives
+    // it) lies within sineSpread of sine, where the search tells that they all take one auxiliary
+    // angle: forward()'s Y of each of them to the bit, and an X from which forward()'s lies within
+    // xSpread. Nothing where they may not, or where the search is too fine to tell.
+    struct SteppedImage {
+        double X, Y, xSpread;
+    };
+    std::optional<SteppedImage> mollweideImageNear(double lon, double lonSpread, double sine, double sineSpread) const;
 
 private:
     // forward(), or with `traced` tracedImage()'s formulas: Miller's poles on their lines, and

@@ -49,6 +49,44 @@ constexpr double bentRunPixels = 2;
 // Projections and dots' places between two looks at the clock: well under a millisecond.
 constexpr long workBetweenClockReads = 256;
 
+// The pixel a place rounds to, or none where the margin leaves it in doubt: a place halfway
+// between two is always in doubt, so any rounding to the nearest whole number tells it, here the
+// one that adding 1.5 times 2^52 makes, far cheaper than a call.
+bool pixel(double place, double margin, double& at)
+{
+    constexpr double shift = 0x1.8p52;
+    at = (place + shift) - shift;
+    return std::fabs(place) < 0x1p50 && std::fabs(place - at) + margin < 0.5;
+}
+
+// Dots 1.5 pixels apart on a solid line, 4.3 on a dotted one: what a segment's remainder, its
+// line's minutes past the degree, makes it.
+double dotStepPixels(long remainder) { return remainder > 0 ? 1.5 + double(2.8f) : 1.5; }
+
+// The halves [a, m] and [m, b] of a run of a line in a box, each a piece through its own middle.
+struct RunHalves {
+    std::optional<LinePiece> piece[2];
+    bool whole() const { return piece[0] && piece[1]; }
+};
+
+// Plots dots at whole pixels of the boxes, passing over the last pixel set in each box: the next
+// dot often falls on it.
+class DotPlotter {
+public:
+    DotPlotter(BitmapArea (&boxes)[2], int colour) : boxes_(boxes), colour_(colour) {}
+    void operator()(int box, double x, double y)
+    {
+        if (x != last_[box][0] || y != last_[box][1])
+            boxes_[box].plotDot(float(x), float(y), colour_);
+        last_[box][0] = x, last_[box][1] = y;
+    }
+
+private:
+    BitmapArea (&boxes_)[2];
+    const int colour_;
+    double last_[2][2] = {{HUGE_VAL, HUGE_VAL}, {HUGE_VAL, HUGE_VAL}};
+};
+
 // The lines' dots of every lattice point, each point projected once. Seen from far away the
 // lattice is finer than a pixel: there a block of lattice points whose dots can only fall on
 // pixels that already have the lines' colour is passed over. The blocks are judged coarse to
@@ -174,6 +212,24 @@ private:
     // its segment's shortness: a point that it leaves in doubt is projected. False, having drawn
     // nothing, unless the run is smooth and plainly in sight.
     bool drawAlongCurve(long a, long m, long b, bool clear, bool drawn);
+    // drawAlongCurve() where the places step (Mollweide): the chords of the halves' longitudes
+    // and latitudes' sines tell each dot's, the projection its place from them where the step it
+    // takes is sure. The run lies in sight, clear of tears, and goes to the boxes given.
+    bool drawAlongSteps(long a, long m, long b, bool inFirst, bool inSecond, bool drawn);
+    // The dot of a point in sight whose segment is short, alone: its end need not be projected.
+    void ownDot(long k);
+    // A dot's offsets in a box before they are rounded, and how far across and down the offsets
+    // they stand for may lie from them.
+    struct GuessedPlace {
+        double X, Y, marginX, marginY;
+    };
+    // What became of a dot placed from its guessed places.
+    enum class Placed { plotted, inDoubt, nearLimits, beyondLimits };
+    // Plots the dot of a point in sight whose segment is short at the pixels its guessed places
+    // round to, in the first box where `inFirst` (within the limits) and the second where `second`
+    // is given; nothing where a pixel, or the limits' verdict, is in doubt, or where the limits
+    // drop the point.
+    Placed plotGuessed(const GuessedPlace& first, const GuessedPlace* second, bool inFirst, DotPlotter& plotAt);
     // runView of the points within `radius` km of chart vector c against the limits' cap, or the
     // cull's; hidden also where the projection tells that none of their images can meet the
     // rectangle the cap takes in (mirrored too with `bothBoxes`), and with `halveAcross` halved
@@ -232,6 +288,8 @@ private:
         long number = 0;   // counts the lines drawn
     };
     Line line_;
+    // The line's minutes past the degree, which make its dots solid or dotted.
+    long lineRemainder() const { return line_.parallel ? latitude(line_.index) % 60 : longitude(line_.index) % 60; }
     DirectionVector linePoint(long n) const
     {
         return line_.parallel ? latticePoint(line_.index, n) : latticePoint(n, line_.index);
@@ -320,8 +378,7 @@ void ShellLattice::segment(long i, long j, bool parallel, const DirectionVector&
                            double X1, double Y1, double X2, double Y2, long remainder, bool firstBoxOnly)
 {
     const double a = double(latitude(i)), b = double(longitude(j));
-    // Dots 1.5 pixels apart on a solid line, 4.3 on a dotted one.
-    const double stepPixels = remainder > 0 ? 1.5 + double(2.8f) : 1.5;
+    const double stepPixels = dotStepPixels(remainder);
     if (!shell_.outOfSight(w))
         plot(v, X1, Y1, firstBoxOnly);
     // A segment shorter than a step has its start alone; where it is plainly short that is told
@@ -815,8 +872,7 @@ bool ShellLattice::runSettled(long a, long m, long b, bool clear)
 
 bool ShellLattice::drawAlongCurve(long a, long m, long b, bool clear, bool drawn)
 {
-    // Mollweide's places step.
-    if (b - a < 4 || pipeline_.projection().imageSteps())
+    if (b - a < 4)
         return false;
     const RunCap cap = runCap(a, m, b);
     // Every point in sight: none is passed over or out of sight.
@@ -830,6 +886,8 @@ bool ShellLattice::drawAlongCurve(long a, long m, long b, bool clear, bool drawn
         return false;
     if (!clear && !runClearOfTears(a, m, b))
         return false;
+    if (pipeline_.projection().imageSteps())
+        return drawAlongSteps(a, m, b, inFirst, inSecond, drawn);
 
     // The run in a box as the parabola through the places of a, m and b, checked at the
     // quarters, in the fraction t of the way from a to b; how far a dot may stray from it, the
@@ -865,8 +923,7 @@ bool ShellLattice::drawAlongCurve(long a, long m, long b, bool clear, bool drawn
     if (!first.run)
         return false;
     // Every segment shorter than a step: each point draws its own dot alone.
-    const long remainder = line_.parallel ? latitude(line_.index) % 60 : longitude(line_.index) % 60;
-    const double stepPixels = remainder > 0 ? 1.5 + double(2.8f) : 1.5;
+    const double stepPixels = dotStepPixels(lineRemainder());
     const double rise = first.run->steepest() / n + 2 * first.margin;
     // Where the dots may stray so far that several would be left in doubt, halving costs less.
     // Told by the first box before the second is projected.
@@ -878,32 +935,7 @@ bool ShellLattice::drawAlongCurve(long a, long m, long b, bool clear, bool drawn
     if ((first.margin + (inSecond ? second.margin : 0)) * n >= bentRunPixels)
         return false;
 
-    const ChartGeometry& g = g_;
-    const BoxCentres& centres = pipeline_.boxes();
-    // The pixel a place rounds to, or none where the margin leaves it in doubt: a place halfway
-    // between two is always in doubt, so any rounding to the nearest whole number tells it, here
-    // the one that adding 1.5 times 2^52 makes, far cheaper than a call.
-    const auto pixel = [](double place, double margin, double& at) {
-        constexpr double shift = 0x1.8p52;
-        at = (place + shift) - shift;
-        return std::fabs(place) < 0x1p50 && std::fabs(place - at) + margin < 0.5;
-    };
-    // The last pixel set in each box: the next dot often falls on it.
-    double last[2][2] = {{HUGE_VAL, HUGE_VAL}, {HUGE_VAL, HUGE_VAL}};
-    const auto plotAt = [&](int box, double x, double y) {
-        if (x != last[box][0] || y != last[box][1])
-            boxes_[box].plotDot(float(x), float(y), colour_);
-        last[box][0] = x, last[box][1] = y;
-    };
-    // A point in sight whose segment is short draws its own dot alone: no need to project the
-    // segment's end.
-    const auto ownDot = [&](long k) {
-        const Offsets& o = projected(k);
-        if (dropped(o.X, o.Y))
-            point(k);
-        else
-            plot(o.v, o.X, o.Y, false);
-    };
+    DotPlotter plotAt(boxes_, colour_);
     const double perPoint = 1 / n;
     // A dropped point's segment to the next draws only the first box's dots within the limits:
     // none where the parabola puts both its ends beyond one side of them by more than its dots
@@ -930,31 +962,165 @@ bool ShellLattice::drawAlongCurve(long a, long m, long b, bool clear, bool drawn
             tick();
         const double t = double(k - a) * perPoint, margin0 = first.margin, margin1 = second.margin;
         const Spot o0 = first.run->place(t);
-        const double dx = std::fabs(o0.x), dy = std::fabs(o0.y - g.directionOffset);
-        // Kept by the limits (and not dropped), or plainly outside them without a drop test.
-        const bool inside = dx + margin0 < g.halfWidthLimit && dy + margin0 < g.halfHeightLimit;
-        const bool outside = dx - margin0 > g.halfWidthLimit || dy - margin0 > g.halfHeightLimit;
-        if (!(inside || (outside && !dropOutside_))) {
-            if (!(outside && segmentBeyondLimits(k)))
-                point(k);
+        GuessedPlace o1{};
+        if (inSecond) {
+            const Spot p = second.run->place(t);
+            o1 = {p.x, p.y, margin1, margin1};
+        }
+        const Placed placed = plotGuessed({o0.x, o0.y, margin0, margin0}, inSecond ? &o1 : nullptr, inFirst, plotAt);
+        if (placed == Placed::nearLimits || (placed == Placed::beyondLimits && !segmentBeyondLimits(k)))
+            point(k);
+        else if (placed == Placed::inDoubt)
+            ownDot(k);
+    }
+    return true;
+}
+
+ShellLattice::Placed ShellLattice::plotGuessed(const GuessedPlace& first, const GuessedPlace* second, bool inFirst,
+                                               DotPlotter& plotAt)
+{
+    const ChartGeometry& g = g_;
+    const BoxCentres& centres = pipeline_.boxes();
+    const double dx = std::fabs(first.X), dy = std::fabs(first.Y - g.directionOffset);
+    // Kept by the limits, or plainly outside them: dropped where the limits drop points.
+    const bool inside = dx + first.marginX < g.halfWidthLimit && dy + first.marginY < g.halfHeightLimit;
+    const bool outside = dx - first.marginX > g.halfWidthLimit || dy - first.marginY > g.halfHeightLimit;
+    if (!inside && !outside)
+        return Placed::nearLimits;
+    if (!inside && dropOutside_)
+        return Placed::beyondLimits;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    const bool dot0 = inFirst && inside;
+    if (dot0 && !(pixel(centres.x1 + first.X, first.marginX, x0) && pixel(centres.y - first.Y, first.marginY, y0)))
+        return Placed::inDoubt;
+    if (second && !(pixel(centres.x1 + centres.secondBoxOffset + second->X, second->marginX, x1) &&
+                    pixel(centres.y - second->Y, second->marginY, y1)))
+        return Placed::inDoubt;
+    if (second)
+        plotAt(1, x1, y1);
+    if (dot0)
+        plotAt(0, x0, y0);
+    return Placed::plotted;
+}
+
+void ShellLattice::ownDot(long k)
+{
+    const Offsets& o = projected(k);
+    if (dropped(o.X, o.Y))
+        point(k);
+    else
+        plot(o.v, o.X, o.Y, false);
+}
+
+bool ShellLattice::drawAlongSteps(long a, long m, long b, bool inFirst, bool inSecond, bool drawn)
+{
+    const Projection& projection = pipeline_.projection();
+    const double S = projection.scale();
+    // How far the dots of a half may stray, in pixels: its longitudes', and its sines' by the
+    // slope of Y in the sine, pi S / (8 cos theta).
+    const auto straying = [&](const LinePiece& p) {
+        const double sinTheta = std::min(1.0, 2 * std::fabs(p.at[1].y - pipeline_.boxes().y) / S);
+        const double cosTheta = std::max(std::sqrt((1 - sinTheta) * (1 + sinTheta)), 1E-3);
+        return p.bendLon * S / pi + p.bendSine * pi * S / (8 * cosTheta);
+    };
+    // The halves [a, m] and [m, b] in a box, each a piece through its own middle whose
+    // longitudes and sines stray from their chords by at most their bends; none where a half
+    // may cross the seam or come round a pole, where the longitudes do not bend.
+    double bent = 0;
+    const auto halvesIn = [&](int box) {
+        RunHalves h;
+        for (int half = 0; half < 2; ++half) {
+            const long from = half == 0 ? a : m, to = half == 0 ? m : b;
+            const long run[3] = {from, from + (to - from) / 2, to};
+            std::optional<LinePiece> piece = linePiece(run, box);
+            if (!piece)
+                return RunHalves{};
+            const auto [lon0, lon1] = std::minmax({piece->lon[0], piece->lon[1], piece->lon[2]});
+            const auto [sine0, sine1] = std::minmax({piece->sine[0], piece->sine[1], piece->sine[2]});
+            if (!(lon0 - piece->bendLon > -pi && lon1 + piece->bendLon < pi && sine0 - piece->bendSine > -1 &&
+                  sine1 + piece->bendSine < 1))
+                return RunHalves{};
+            bent += straying(*piece);
+            h.piece[half] = piece;
+        }
+        return h;
+    };
+    RunHalves first, second;
+    if (!(first = halvesIn(0)).whole() || (inSecond && !(second = halvesIn(1)).whole()))
+        return false;
+    // Where the dots may stray so far that several would be left in doubt, halving costs less;
+    // where the dots lie plainly a step apart, each segment has dots of its own.
+    const double n = double(b - a);
+    const double stepPixels = dotStepPixels(lineRemainder());
+    const Spot &start = first.piece[0]->at[0], &end = first.piece[1]->at[2];
+    if (bent * n >= bentRunPixels || std::hypot(end.x - start.x, end.y - start.y) > stepPixels * n)
+        return false;
+
+    // The place of point k in a box, from the chords; nothing where the step it takes, or its
+    // side of a pixel, is in doubt.
+    const auto along = [&](const RunHalves& h, long k) {
+        const bool inLeft = k <= m;
+        const double t = inLeft ? double(k - a) / double(m - a) : double(k - m) / double(b - m);
+        const LinePiece& p = *h.piece[inLeft ? 0 : 1];
+        const double bow = 4 * t * (1 - t);
+        const double lon = p.lon[0] + t * (p.lon[2] - p.lon[0]);
+        const double sine = p.sine[0] + t * (p.sine[2] - p.sine[0]);
+        // The chords' rounding: a few units in the last place of numbers up to pi.
+        return projection.mollweideImageNear(lon, bow * p.bendLon + 1E-14, sine, bow * p.bendSine + 1E-14);
+    };
+    // A dot's places: the first box's offsets, X within xSpread (0 where projected), and the
+    // second box's where the dot goes there and has not been projected.
+    struct Dot {
+        double X, Y, xSpread;
+        bool projected;
+        std::optional<Projection::SteppedImage> second;
+    };
+    const auto dot = [&](long k) {
+        if (offsets(k).known != line_.number) {
+            if ((k & 7) == 0)
+                tick();
+            const std::optional<Projection::SteppedImage> o0 = along(first, k);
+            std::optional<Projection::SteppedImage> o1;
+            if (o0 && (!inSecond || (o1 = along(second, k))))
+                return Dot{o0->X, o0->Y, o0->xSpread, false, o1};
+        }
+        const Offsets& o = projected(k);
+        return Dot{o.X, o.Y, 0, true, std::nullopt};
+    };
+
+    const BoxCentres& centres = pipeline_.boxes();
+    // The farthest a box's middle lies across.
+    const double far = std::fabs(centres.x1) + std::fabs(centres.secondBoxOffset);
+    DotPlotter plotAt(boxes_, colour_);
+    Dot here = dot(drawn ? a + 1 : a);
+    for (long k = drawn ? a + 1 : a; k < b; ++k) {
+        const Dot next = dot(k + 1);
+        // The segment to the next point shorter than a step, the rounding allowed for: the dot
+        // alone; otherwise the point's own.
+        const double dX = std::fabs(next.X - here.X) + here.xSpread + next.xSpread, dY = next.Y - here.Y;
+        const bool shortSegment = dX * dX + dY * dY < stepPixels * stepPixels * (1 - 2E-9);
+        const Dot d = here;
+        here = next;
+        if (!shortSegment) {
+            point(k);
             continue;
         }
-        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        const bool dot0 = inFirst && inside;
-        bool known = !dot0 || (pixel(centres.x1 + o0.x, margin0, x0) && pixel(centres.y - o0.y, margin0, y0));
-        if (known && inSecond) {
-            const Spot o1 = second.run->place(t);
-            known = pixel(centres.x1 + centres.secondBoxOffset + o1.x, margin1, x1) &&
-                    pixel(centres.y - o1.y, margin1, y1);
-        }
-        if (!known) {
+        if (d.projected) {
             ownDot(k);
             continue;
         }
+        // Y is the projection's to the bit: only its rounding to a pixel is left.
+        const double rounding =
+            placeRoundingPixels(std::max(far + std::fabs(d.X), std::fabs(centres.y) + std::fabs(d.Y)));
+        GuessedPlace o1{};
         if (inSecond)
-            plotAt(1, x1, y1);
-        if (dot0)
-            plotAt(0, x0, y0);
+            o1 = {d.second->X, d.second->Y, d.second->xSpread + rounding, rounding};
+        const Placed placed =
+            plotGuessed({d.X, d.Y, d.xSpread + rounding, rounding}, inSecond ? &o1 : nullptr, inFirst, plotAt);
+        if (placed == Placed::nearLimits || placed == Placed::beyondLimits)
+            point(k);
+        else if (placed == Placed::inDoubt)
+            ownDot(k);
     }
     return true;
 }

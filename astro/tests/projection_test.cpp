@@ -1337,6 +1337,59 @@ TEST(ProjectionRecord, LocalScalesAreTheImagesDerivatives) {
     }
 }
 
+// Where Mollweide's image of a spread of longitudes and latitudes' sines is told, it is the
+// image of every direction in the spread: Y to the bit and X within the spread told, at the
+// spread's edges too, where a step of the search may lie. Spreads about as wide as the search's
+// steps are told as often as not; at a scale whose search is too fine to keep, none is.
+TEST(ProjectionRecord, MollweideImagesNearADirectionHoldForEveryDirectionNearIt) {
+    std::mt19937 random(45);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (const float scale : {96.0f, 1000.0f, 10000.0f, 36000.0f, 1e6f}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        ProjectionSetup setup = plainSetup();
+        setup.chartScale = scale;
+        const Projection projection(7, setup);
+        int told = 0, untold = 0;
+        for (int k = 0; k < 2000; ++k) {
+            const double lat = std::asin(1.98 * unit(random) - 0.99), lon = pi * (1.98 * unit(random) - 0.99);
+            const double lonSpread = std::pow(10, -9 + 6 * unit(random));
+            const double sineSpread = std::pow(10, -6 + 6 * unit(random)) / double(scale);
+            // A place off the middle of the spread, as a chord gives it.
+            const double lonAt = lon + lonSpread * (unit(random) - 0.5);
+            const double sineAt = std::sin(lat) + sineSpread * (unit(random) - 0.5);
+            const std::optional<Projection::SteppedImage> image =
+                projection.mollweideImageNear(lonAt, lonSpread, sineAt, sineSpread);
+            if (!image) {
+                ++untold;
+                continue;
+            }
+            ++told;
+            for (int n = 0; n < 20; ++n) {
+                // The spread's corners, then anywhere in it.
+                const double u = n < 4 ? n % 2 : unit(random), w = n < 4 ? n / 2 : unit(random);
+                const double lonHere = lonAt + 0.999 * lonSpread * (2 * u - 1);
+                const double sine = sineAt + 0.999 * sineSpread * (2 * w - 1), cosine = std::sqrt(1 - sine * sine);
+                const double size = std::pow(10, 4 * unit(random) - 2);
+                double X, Y;
+                projection.forward(
+                    {size * sine, size * cosine * std::sin(lonHere), size * cosine * std::cos(lonHere)}, X, Y);
+                ASSERT_EQ(Y, image->Y) << lat << ' ' << lon << ' ' << n;
+                ASSERT_LE(std::fabs(X - image->X), image->xSpread) << lat << ' ' << lon << ' ' << n;
+            }
+        }
+        if (scale > 5e4f) {
+            EXPECT_EQ(told, 0);
+        } else {
+            EXPECT_GT(told, 300);
+            EXPECT_GT(untold, 100);
+        }
+    }
+    // Of another projection nothing is told.
+    ProjectionSetup setup = plainSetup();
+    setup.chartScale = 1000;
+    EXPECT_FALSE(Projection(9, setup).mollweideImageNear(0.1, 0, 0.2, 0));
+}
+
 // Mollweide's rectangles hold the images of the directions they are made for: of a range of
 // latitudes' sines and longitudes, and of a cap, at scales whose searches step coarsely and finely.
 TEST(ProjectionRecord, MollweideRectanglesHoldTheirDirectionsImages) {
