@@ -1,9 +1,11 @@
 #include "render/moonpath.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "astro/constants.h"
 #include "astro/seriescache.h"
@@ -45,15 +47,55 @@ public:
     {
         // A cap of the whole sphere passes over nothing, unless only a thin strip of it images
         // into the box.
+        bool whole = false;
         for (int i = 0; i < reach_.count; ++i)
-            if (!(reach_.caps[std::size_t(i)].angle < pi) && !reach_.caps[std::size_t(i)].strip)
-                return RunView::drawn;
-        return pipeline_.runViewWithin(w, arc, reach_);
+            whole = whole || (!(reach_.caps[std::size_t(i)].angle < pi) && !reach_.caps[std::size_t(i)].strip);
+        const RunView view = whole ? RunView::drawn : pipeline_.runViewWithin(w, arc, reach_);
+        return view == RunView::drawn ? imageView(w, arc).value_or(view) : view;
+    }
+    // The user projection bounds the image of the points within `arc` of w in each box they may
+    // reach: passed over where none meets the rectangle, halved where one meets it only in part,
+    // so that the parts outside are passed over. Nothing where it tells nothing.
+    std::optional<RunView> imageView(const DirectionVector& w, double arc) const
+    {
+        const Projection& projection = pipeline_.projection();
+        if (projection.kind() != 10)
+            return std::nullopt;
+        const auto [v, d] = pipeline_.chartSpread(w, arc);
+        const double r = length(v);
+        if (!std::isfinite(v[0] + v[1] + v[2] + d) || !(d < r))
+            return std::nullopt;
+        const std::array<bool, 2> reached = reachedBoxes(v, d);
+        const DirectionVector u = scaled(v, 1 / r);
+        bool none = true;
+        for (int box = 0; box < 2; ++box) {
+            if (!reached[box])
+                continue;
+            using Meets = Projection::Meets;
+            const Meets meets = projection.capMeets(box == 1 ? DirectionVector{u[0], -u[1], -u[2]} : u,
+                                                    std::asin(d / r), cullRectangle_);
+            if (meets == Meets::untold)
+                return std::nullopt;
+            if (meets == Meets::some)
+                return RunView::halved;
+            none = none && meets == Meets::none;
+        }
+        return none ? RunView::hidden : RunView::drawn;
     }
 
 private:
+    // The boxes the placer may put a point of chart vector within d of v in: they meet within
+    // markBoundary of chart z = 0.
+    std::array<bool, 2> reachedBoxes(const DirectionVector& v, double d) const
+    {
+        if (!pipeline_.dualBox())
+            return {true, false};
+        return {v[2] + d >= -markBoundary, v[2] - d < markBoundary};
+    }
+
     PointPipeline pipeline_;
     DirectionCaps reach_;
+    PlaneRectangle cullRectangle_ = pipeline_.cullRectangle();
 };
 
 } // namespace

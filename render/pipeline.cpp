@@ -248,11 +248,17 @@ RunView PointPipeline::runView(const DirectionVector& v, double d, const Directi
     return angle + stray <= reach.angle || stray < reach.angle / 8 ? RunView::drawn : RunView::halved;
 }
 
-RunView PointPipeline::runViewWithin(const DirectionVector& w, double arc, const DirectionCap& reach) const
+std::pair<DirectionVector, double> PointPipeline::chartSpread(const DirectionVector& w, double arc) const
 {
     const double stretched = 1.001 * arc;
     const double d = stretched + refractionSpread(w[2] - stretched, w[2] + stretched) + 1E-12;
-    return runView(toChart(refract(w)), d, reach, dualBox_);
+    return {toChart(refract(w)), d};
+}
+
+RunView PointPipeline::runViewWithin(const DirectionVector& w, double arc, const DirectionCap& reach) const
+{
+    const auto [v, d] = chartSpread(w, arc);
+    return runView(v, d, reach, dualBox_);
 }
 
 RunView PointPipeline::runViewWithin(const DirectionVector& w, double arc, const DirectionCaps& reach) const

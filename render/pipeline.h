@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "astro/projection.h"
 #include "astro/vectors.h"
@@ -139,6 +140,9 @@ public:
     RunView runViewWithin(const DirectionVector& w, double arc, const DirectionCap& reach) const;
     // The same against each cap: hidden when every cap hides the run, drawn when none halves it.
     RunView runViewWithin(const DirectionVector& w, double arc, const DirectionCaps& reach) const;
+    // The chart-frame vector of base vector w as runViewWithin() judges it, and how far from it
+    // the chart-frame vectors of the points within `arc` of w lie.
+    std::pair<DirectionVector, double> chartSpread(const DirectionVector& w, double arc) const;
     // Step 10: the bitmap pixel of projection offsets in a box (0 first, 1 second).
     float pixelX(double X, int box = 0) const { return float(boxes_.x1 + box * boxes_.secondBoxOffset + X); }
     float pixelY(double Y) const { return float(boxes_.y - Y); }

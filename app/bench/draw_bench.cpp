@@ -658,6 +658,12 @@ BENCHMARK_CAPTURE(sweptChart, TrackUserProjectionOnTheMarksLine,
                   sweep::makeChart(777002, 9730, int(sweep::Family::moonTrack), false, true))
     ->Name("moonPath/TrackUserProjectionHorizonAtBottomOnTheMarksLine")
     ->Unit(benchmark::kMillisecond);
+// The user projection of a term in the seventh power, in Dual-Box, aimed at the Moon, its track
+// carried round: the track crowds on the centre and runs out of the boxes on both sides of it.
+BENCHMARK_CAPTURE(sweptChart, CarriedRoundTrackSteepUserProjection,
+                  sweep::makeChart(777002, 19787, int(sweep::Family::moonTrack), false, true))
+    ->Name("moonPath/CarriedRoundTrackSteepUserProjectionOutOfTheBoxes")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(centreGridsFirstDrawAtSize9999)
     ->Name("drawing/centreGridsSize9999")
     ->Unit(benchmark::kMillisecond)

@@ -590,8 +590,9 @@ enum class Aim { moon, above, opposite };
 
 // Draws the Moon's track of a mode culled and whole, refraction on, on a chart of the place at a
 // magnification aimed at the Moon, 100 pixels above it, or at its opposite point (which puts the
-// Moon in the middle of the second box).
-void drawTrackBothWays(const Place& place, double magnification, std::uint8_t dual, Aim aim, int mode)
+// Moon in the middle of the second box); in the user projection where `shape` makes one.
+void drawTrackBothWays(const Place& place, double magnification, std::uint8_t dual, Aim aim, int mode,
+                       void (*shape)(ProjectionSetup&) = nullptr)
 {
     SCOPED_TRACE(testing::Message() << place.name << ", magnification " << magnification << ", mode " << mode
                                     << (aim == Aim::above ? ", above" : aim == Aim::opposite ? ", the opposite point" : "")
@@ -601,6 +602,10 @@ void drawTrackBothWays(const Place& place, double magnification, std::uint8_t du
     chart.chartView.dualBox = dual;
     chart.makeBitmap();
     chart.chartOptions.refractionOn = 1;
+    if (shape) {
+        chart.chartOptions.projectionKind = 10;
+        shape(chart.userProjection);
+    }
     ASSERT_TRUE(chart.draw());
     if (aim == Aim::opposite) {
         const DirectionVector moon = apparentBody(chart, moonBody).apparent;
@@ -637,6 +642,22 @@ TEST(Culling, MoonTracksInDualBoxKeepEveryPixel)
             for (const Aim aim : {Aim::moon, Aim::opposite})
                 for (const int mode : {1, 2, 3, 4})
                     drawTrackBothWays(*place, magnification, 1, aim, mode);
+}
+
+// The user projection squeezed toward its centre by a steep term: the track crowds there and
+// runs out of the box on both sides, in the second box too.
+TEST(Culling, MoonTracksInASteepUserProjectionKeepEveryPixel)
+{
+    const auto steep = [](ProjectionSetup& u) {
+        u.coefficients = {0, 1, 0, 0, 0, 0, 1E4};
+        u.coefficients[0] = userProjectionNormalisation(u);
+        u.edgeValue = userProjectionEdgeValue(u);
+    };
+    for (const int mode : {1, 2, 3, 4})
+        for (const Aim aim : {Aim::moon, Aim::above, Aim::opposite})
+            for (const std::uint8_t dual : {0, 1})
+                if (dual || aim != Aim::opposite)
+                    drawTrackBothWays(tokyo, 100, dual, aim, mode, steep);
 }
 
 // Charts whose Moon track the drawing passed over in part: centuries from 2000, where the
