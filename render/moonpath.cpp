@@ -9,6 +9,7 @@
 
 #include "astro/constants.h"
 #include "astro/seriescache.h"
+#include "platform/chartbitmap.h"
 #include "render/bodymarks.h"
 #include "render/culling.h"
 #include "render/pipeline.h"
@@ -42,7 +43,12 @@ constexpr double earthTurnPerDay = 360.98564736 / degreesPerRadian;
 // and the arc every point of the run lies within of it.
 class TrackCuller {
 public:
-    explicit TrackCuller(const ProgramRecords& records) : pipeline_(records), reach_(pipeline_.cullReaches()) {}
+    // `areas`: the bitmap areas the boxes' dots are clipped to.
+    TrackCuller(const ProgramRecords& records, const PixelArea (&areas)[2])
+        : pipeline_(records), reach_(pipeline_.cullReaches()),
+          shown_{shownRectangle(areas[0], 0, pipeline_.limitRectangle()), shownRectangle(areas[1], 1, std::nullopt)}
+    {
+    }
     RunView view(const DirectionVector& w, double arc) const
     {
         // A cap of the whole sphere passes over nothing, unless only a thin strip of it images
@@ -54,8 +60,8 @@ public:
         return view == RunView::drawn ? imageView(w, arc).value_or(view) : view;
     }
     // The user projection bounds the image of the points within `arc` of w in each box they may
-    // reach: passed over where none meets the rectangle, halved where one meets it only in part,
-    // so that the parts outside are passed over. Nothing where it tells nothing.
+    // reach: passed over where none meets what the box shows, halved where one meets it only in
+    // part, so that the parts outside are passed over. Nothing where it tells nothing.
     std::optional<RunView> imageView(const DirectionVector& w, double arc) const
     {
         const Projection& projection = pipeline_.projection();
@@ -73,7 +79,7 @@ public:
                 continue;
             using Meets = Projection::Meets;
             const Meets meets = projection.capMeets(box == 1 ? DirectionVector{u[0], -u[1], -u[2]} : u,
-                                                    std::asin(d / r), cullRectangle_);
+                                                    std::asin(d / r), shown_[box]);
             if (meets == Meets::untold)
                 return std::nullopt;
             if (meets == Meets::some)
@@ -93,9 +99,22 @@ private:
         return {v[2] + d >= -markBoundary, v[2] - d < markBoundary};
     }
 
+    // The offsets whose dots land in a box's area, and within the limits where the placer cuts
+    // there: a pixel's centre lies within half a pixel of its offset, and a float rounds those
+    // offsets by far less than a pixel more.
+    PlaneRectangle shownRectangle(const PixelArea& area, int box, const std::optional<PlaneRectangle>& limits) const
+    {
+        const double x = pipeline_.pixelX(0, box), y = pipeline_.pixelY(0);
+        PlaneRectangle r{area.left - x - 2, area.right - x + 2, y - area.bottom - 2, y - area.top + 2};
+        if (limits)
+            r = {std::max(r.X0, limits->X0), std::min(r.X1, limits->X1), std::max(r.Y0, limits->Y0),
+                 std::min(r.Y1, limits->Y1)};
+        return r;
+    }
+
     PointPipeline pipeline_;
     DirectionCaps reach_;
-    PlaneRectangle cullRectangle_ = pipeline_.cullRectangle();
+    std::array<PlaneRectangle, 2> shown_;
 };
 
 } // namespace
@@ -119,7 +138,8 @@ void moonPathPass(ProgramRecords& records, double dayNumberTT)
     const float chartScale = records.userProjection.chartScale;
     const MarkPlacer placer(records, markBoundary, -markBoundary);
     BitmapArea boxes[2] = {boxCanvas(records, 0), boxCanvas(records, 1)};
-    const TrackCuller culler(records);
+    const PixelArea areas[2] = {boxes[0].area(), boxes[1].area()};
+    const TrackCuller culler(records, areas);
     // A track's point or a run's test costs a place from the series, the mean orbit's far less.
     StepPump pump(records.ui, mode == 1 ? 1024 : 64);
     // The Moon moves with the Earth: its apparent place is its light-time place, and a map whose
