@@ -34,6 +34,14 @@ const std::array<Rgb, 16> paletteColours = {{
 
 Rgb paletteColour(int colourNumber) { return paletteColours[size_t(colourNumber & 15)]; }
 
+// The nearest pixel, a tie to the even one.
+int toPixel(float v)
+{
+    if (!std::isfinite(v)) return v > 0 ? INT32_MAX / 2 : INT32_MIN / 2;
+    const double r = std::nearbyint(double(v));
+    return int(std::clamp(r, double(INT32_MIN / 2), double(INT32_MAX / 2)));
+}
+
 namespace {
 
 QRgb qrgbOf(int colour)
@@ -42,14 +50,6 @@ QRgb qrgbOf(int colour)
         return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
     const Rgb c = paletteColour(colour);
     return qRgb(c.red, c.green, c.blue);
-}
-
-// Pixel coordinates arrive as single precision; the nearest pixel, a tie to the even one.
-int toPixel(float v)
-{
-    if (!std::isfinite(v)) return v > 0 ? INT32_MAX / 2 : INT32_MIN / 2;
-    const double r = std::nearbyint(double(v));
-    return int(std::clamp(r, double(INT32_MIN / 2), double(INT32_MAX / 2)));
 }
 
 // A circle's centre and radius as whole pixels, for circles far larger than the bitmap: a double

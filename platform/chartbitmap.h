@@ -27,6 +27,10 @@ Rgb paletteColour(int colourNumber);   // numbers outside 0-15 are taken modulo 
 constexpr int rgbColourFlag = 0x40000000;
 constexpr int rgbColour(std::int32_t packed) { return rgbColourFlag | (packed & 0xFFFFFF); }
 
+// The pixel a coordinate lands on: coordinates arrive as single precision and every drawing
+// rounds them alike, never decreasing.
+int toPixel(float v);
+
 // A rectangle of bitmap pixels: left and top included, right and bottom excluded.
 struct PixelArea {
     int left = 0;

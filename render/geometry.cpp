@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include "astro/constants.h"
@@ -11,6 +13,7 @@
 #include "render/panel.h"
 #include "render/program_records.h"
 #include "render/skyframes.h"
+#include "render/culling.h"
 #include "render/float_steps.h"
 #include "render/step_pump.h"
 
@@ -61,6 +64,159 @@ void fourDots(BitmapArea& bitmap, double cx, double cy, double X, double Y, int 
         for (int j = 0; j < (y[1] == y[0] ? 1 : 2); ++j)
             bitmap.drawLine(x[i], y[j], x[i], y[j], colour);
 }
+
+double minutesToRadians(float minutes) { return double(minutes) / 60 / degreesPerRadian; }
+
+// The rectangle of offsets every one of which puts fourDots()'s dots about each box's centre on
+// the pixels those of (X, Y) fall on, and lies within the box's sides (|X| < B) and rows
+// (|Y| < W). Nothing where no such rectangle is found.
+std::optional<PlaneRectangle> samePixels(const BoxCentres& boxes, bool dual, double B, double W, double X, double Y)
+{
+    // The offsets u whose coordinate c + sign u rounds to the pixel of c + sign v, a little short
+    // of its edges; checked at both ends, which the rounding, never decreasing, takes to all between.
+    const auto within = [](double c, double sign, double v, double& low, double& high) {
+        const int p = toPixel(float(c + sign * v));
+        const double a = sign * (p - 0.5 + 1.0 / 64 - c), b = sign * (p + 0.5 - 1.0 / 64 - c);
+        low = std::max(low, std::min(a, b));
+        high = std::min(high, std::max(a, b));
+    };
+    const auto holds = [](double c, double sign, double v, double low, double high) {
+        const int p = toPixel(float(c + sign * v));
+        return toPixel(float(c + sign * low)) == p && toPixel(float(c + sign * high)) == p;
+    };
+    double X0 = std::nextafter(-B, 0.0), X1 = std::nextafter(B, 0.0);
+    double Y0 = std::nextafter(-W, 0.0), Y1 = std::nextafter(W, 0.0);
+    const double centres[] = {boxes.x1, boxes.x2};
+    for (int box = 0; box < (dual ? 2 : 1); ++box)
+        for (double sign : {1.0, -1.0})
+            within(centres[box], sign, X, X0, X1);
+    for (double sign : {1.0, -1.0})
+        within(boxes.y, sign, Y, Y0, Y1);
+    if (!(X0 <= X && X <= X1 && Y0 <= Y && Y <= Y1))
+        return std::nullopt;
+    for (int box = 0; box < (dual ? 2 : 1); ++box)
+        for (double sign : {1.0, -1.0})
+            if (!holds(centres[box], sign, X, X0, X1))
+                return std::nullopt;
+    for (double sign : {1.0, -1.0})
+        if (!holds(boxes.y, sign, Y, Y0, Y1))
+            return std::nullopt;
+    return PlaneRectangle{X0, X1, Y0, Y1};
+}
+
+// A curve's points are often far closer together than its pixels, and its dots fall again on
+// pixels already drawn: where a stretch of them lies in a cap of directions whose image the
+// projection holds within a rectangle of offsets whose dots all land on pixels that already have
+// the colour, or outside the boxes, they change nothing and the stretch is passed over. The
+// rectangle grows from the pixels of the dot just drawn; the stretch is tried only where a dot
+// lands where the one before did, and grows while it holds.
+class SameDots {
+public:
+    SameDots(const Projection& projection, ProgramRecords& records, const BoxCentres& boxes, double B, double W,
+             int colour)
+        : projection_(projection), bitmap_(records.chartBitmap), boxes_(boxes),
+          dual_(records.chartView.dualBox == 1), B_(B), W_(W), colour_(colour), on_(cullingOn())
+    {
+        for (int box = 0; box < (dual_ ? 2 : 1); ++box)
+            areas_[box] = boxCanvas(records, box).area();
+    }
+    // After the point at loop value t (minutes), stepped by `step` while below `bound`, whose
+    // dots at (X, Y) are drawn: takes t over the points after it, at most `most`, whose dots
+    // change nothing, and returns how many. direction(r) is the point at r radians.
+    template <class Direction>
+    long pass(float& t, float step, double bound, long most, double X, double Y, const Direction& direction)
+    {
+        if (!on_)
+            return 0;
+        const std::pair<int, int> pixel{toPixel(float(boxes_.x1 + X)), toPixel(float(boxes_.y - Y))};
+        const bool repeated = pixel == last_;
+        last_ = pixel;
+        if (!repeated || (pause_ > 0 && pause_-- > 0))
+            return 0;
+        const std::optional<PlaneRectangle> cell = samePixels(boxes_, dual_, B_, W_, X, Y);
+        if (!cell)
+            return 0;
+        const PlaneRectangle r = grown(*cell);
+        long passed = 0;
+        while (passed < most) {
+            float end = t;
+            const long taken = skipFloatSteps(end, step, bound, std::min(stretch_, most - passed));
+            if (taken == 0)
+                break;
+            const double from = minutesToRadians(t), to = minutesToRadians(end);
+            if (projection_.capMeets(direction((from + to) / 2), (to - from) / 2, r) != Projection::Meets::all) {
+                // Where even the shortest stretch fails, the dots are not crowded: the tries
+                // wait for ever more points, up to 64.
+                if (stretch_ == 2)
+                    pause_ = wait_ = std::min(64L, 2 * wait_ + 1);
+                stretch_ = std::max(2L, stretch_ / 2);
+                break;
+            }
+            t = end;
+            passed += taken;
+            stretch_ *= 2;
+            wait_ = 0;
+        }
+        return passed;
+    }
+
+private:
+    // The cell widened by up to 64 pixels on each side, first across, then up and down, as far
+    // as every dot stays quiet and within the loops' limits.
+    PlaneRectangle grown(PlaneRectangle r) const
+    {
+        const double B = std::nextafter(B_, 0.0), W = std::nextafter(W_, 0.0);
+        for (double e = 1; e <= 64; e *= 2) {
+            const PlaneRectangle wider{std::max(r.X0 - e, -B), std::min(r.X1 + e, B), r.Y0, r.Y1};
+            if (!quiet(wider))
+                break;
+            r = wider;
+        }
+        for (double e = 1; e <= 64; e *= 2) {
+            const PlaneRectangle taller{r.X0, r.X1, std::max(r.Y0 - e, -W), std::min(r.Y1 + e, W)};
+            if (!quiet(taller))
+                break;
+            r = taller;
+        }
+        return r;
+    }
+    // Whether every dot of offsets within r lands on a pixel that has the colour or lies outside
+    // its box: the pixels of its ends take those between, the rounding never decreasing.
+    bool quiet(const PlaneRectangle& r) const
+    {
+        const auto span = [](double c, double sign, double low, double high) {
+            const int a = toPixel(float(c + sign * low)), b = toPixel(float(c + sign * high));
+            return std::pair{std::min(a, b), std::max(a, b)};
+        };
+        const double centres[] = {boxes_.x1, boxes_.x2};
+        for (int box = 0; box < (dual_ ? 2 : 1); ++box) {
+            const PixelArea& area = areas_[box];
+            for (double xSign : {1.0, -1.0})
+                for (double ySign : {-1.0, 1.0}) {
+                    const auto [x0, x1] = span(centres[box], xSign, r.X0, r.X1);
+                    const auto [y0, y1] = span(boxes_.y, ySign, r.Y0, r.Y1);
+                    const int left = std::max(x0, area.left), right = std::min(x1, area.right - 1);
+                    if (left > right)
+                        continue;
+                    for (int y = std::max(y0, area.top); y <= std::min(y1, area.bottom - 1); ++y)
+                        if (bitmap_.firstWithoutColour(y, left, right, colour_) <= right)
+                            return false;
+                }
+        }
+        return true;
+    }
+
+    const Projection& projection_;
+    const ChartBitmap& bitmap_;
+    const BoxCentres& boxes_;
+    bool dual_;
+    double B_, W_;
+    int colour_;
+    bool on_;
+    PixelArea areas_[2];
+    std::pair<int, int> last_{INT32_MIN, INT32_MIN};
+    long stretch_ = 2, wait_ = 0, pause_ = 0;
+};
 
 // Single-precision loop values t = from, from + step, ... up to `to`, stopped after a bounded
 // number of steps or when the step no longer moves t; the windows' events are answered between.
@@ -299,7 +455,7 @@ void drawCenterCoordinates(ProgramRecords& records, const BoxCentres& boxes)
     auto project = [&](double x, double y, double z, double& X, double& Y) {
         DISPXY(x, y, z, records.chartOptions.projectionKind, X, Y, setup);
     };
-    auto radians = [](float minutes) { return double(minutes) / 60 / degreesPerRadian; };
+    const auto radians = minutesToRadians;
     // A large chart's curves take thousands of points: the windows' events are answered between.
     StepPump pump(records.ui);
 
@@ -312,6 +468,9 @@ void drawCenterCoordinates(ProgramRecords& records, const BoxCentres& boxes)
     // The slack covers the rounding of the directions' angles, which the images take back.
     const double shown =
         projection.reach(B, std::max(boxes.y, double(boxes.chartBottom) - boxes.y) + 2) * (1 + 1E-12) + 1E-15;
+    // Loop values in minutes below this lie within `shown`.
+    const double shownMinutes = shown * (1 - 1E-12) * degreesPerRadian * 60;
+    SameDots same(projection, records, boxes, B, W, colour);
     // Past the circles' last azimuth, as their loop compares it.
     const double lastAzimuth = double(std::nextafter(21600.0f, HUGE_VALF));
     float Lx = float(reach.horizontal * 60) - g, Ly = float(reach.vertical * 60) - g;
@@ -385,6 +544,12 @@ void drawCenterCoordinates(ProgramRecords& records, const BoxCentres& boxes)
                     fourDots(bitmap, cx, cy, X, Y, colour);
                 });
         };
+        // The grid point at offsets a and b (radians).
+        auto direction = [&](double a, double b) -> DirectionVector {
+            if (mode == 2)
+                return {std::sin(a), std::sin(b) * std::cos(a), std::cos(b) * std::cos(a)};
+            return {std::sin(a) * std::cos(b), std::sin(b), std::cos(b) * std::cos(a)};
+        };
         // Lines of constant rightward offset b. A grid point lies at least its offsets a and b
         // from the centre: past `shown` its line and the lines beyond show nothing more.
         double X1 = 0;
@@ -397,6 +562,9 @@ void drawCenterCoordinates(ProgramRecords& records, const BoxCentres& boxes)
                 point(a, b, X, Y);
                 if (a == s) X1 = X;
                 dots(X, Y);
+                if (std::fabs(X) < B)
+                    n += same.pass(a, s, std::min(double(Ly), shownMinutes), maxCurveSteps - 1 - n, X, Y,
+                                   [&](double r) { return direction(r, radians(b)); });
                 if (a + s == a) break;
                 a += s;
             }
@@ -417,6 +585,9 @@ void drawCenterCoordinates(ProgramRecords& records, const BoxCentres& boxes)
                                        colour);
                 }
                 dots(X, Y);
+                if (std::fabs(X) < B && radians(a) <= shown)
+                    n += same.pass(b, s, std::min(double(Lx), shownMinutes), maxCurveSteps - 1 - n, X, Y,
+                                   [&](double r) { return direction(radians(a), r); });
                 if (b + s == b) break;
                 b += s;
             }
@@ -452,10 +623,15 @@ void drawCenterCoordinates(ProgramRecords& records, const BoxCentres& boxes)
                 if (b == s && a == g)
                     first.drawText(float(boxes.x1 + X - 6), float(boxes.y - Y - 16), intervalLabel(g),
                                    colour);
-                if (std::fabs(X) < B)
+                if (std::fabs(X) < B) {
                     inEachBox(records, boxes, [&](BitmapArea& bitmap, double cx, double cy) {
                         fourDots(bitmap, cx, cy, X, Y, colour);
                     });
+                    if (ra <= shown)
+                        n += same.pass(b, s, lastAzimuth, maxCurveSteps - 1 - n, X, Y, [&](double r) {
+                            return DirectionVector{std::cos(r) * sinA, std::sin(r) * sinA, cosA};
+                        });
+                }
                 if (b + s == b) break;
                 b += s;
             }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -325,6 +326,39 @@ TEST(Culling, TheUserProjectionCloseUpKeepsEveryPixel)
             v.dualBox = dual;
             drawBothWays(v, {1, 30, 1E4, 1E6});
         }
+}
+
+// The centre's coordinates close up in the user projection squeezed toward its axis, where many
+// of their points land on one pixel, in each mode, in one box and two.
+TEST(Culling, CrowdedCoordinatesFromTheCentreKeepEveryPixel)
+{
+    struct Shape {
+        const char* name;
+        double aspect;
+        std::array<double, 10> coefficients;
+        double magnification;
+    };
+    const Shape shapes[] = {
+        {"squeezed", 0.007, {0, 1, 0, 0, 0, 0, -2E-6, 0.9}, 30},
+        {"flat on its axis", 1E-300, {0, 1, 0, 1E3}, 10},
+    };
+    for (const Shape& shape : shapes)
+        for (const std::uint8_t mode : {2, 3, 4})
+            for (const std::uint8_t dual : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << shape.name << ", mode " << int(mode) << ", dual " << int(dual));
+                TestRecords r;
+                r.chartView.dualBox = dual;
+                r.chartView.magnification = shape.magnification;
+                r.makeBitmap();
+                r.noGrids();
+                r.chartOptions.magnitudeLimit = 0;
+                r.chartOptions.projectionKind = 10;
+                r.chartOptions.centerCoordsMode = mode;
+                r.userProjection.coefficients = shape.coefficients;
+                r.userProjection.coefficients[0] = userProjectionNormalisation(r.userProjection);
+                r.userProjection.aspectYX = shape.aspect;
+                expectCullingKeepsEveryPixel(r, [](ChartOptions& o) { o.centerCoordsMode = 0; });
+            }
 }
 
 // Stars at the corners of their 5-degree cells, as far from a cell's middle as a star lies, each
