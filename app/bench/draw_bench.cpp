@@ -633,6 +633,16 @@ BENCHMARK_CAPTURE(sweptChart, GridsSqueezedUserProjectionMag2_79E18,
                   sweep::makeChart(61224, 773, int(sweep::Family::general), false, true))
     ->Name("centreCoordinates/GridsSqueezedUserProjectionMag2_79E18")
     ->Unit(benchmark::kMillisecond);
+// Grid lines from the centre crowded far below a pixel, squeezed onto one row that every line
+// draws again; and squeezed to a 140th, their points a few to the pixel.
+BENCHMARK_CAPTURE(sweptChart, GridsOnOneRowUserProjectionMag119241,
+                  sweep::makeChart(160103, 769, int(sweep::Family::general), false, true))
+    ->Name("centreCoordinates/GridsOnOneRowUserProjectionMag119241")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sweptChart, GridsSqueezedUserProjectionMag162,
+                  sweep::makeChart(777002, 14013, int(sweep::Family::moonTrack), false, true))
+    ->Name("centreCoordinates/GridsSqueezedUserProjectionMag162")
+    ->Unit(benchmark::kMillisecond);
 // The user projection squeezed to aspect 0.0036 in Dual-Box, aimed at the Moon, its track carried
 // round, as the sweep over the fields' whole range found it: the cap its rectangle gives is the
 // whole sky, of which only a thin strip images into the boxes.
