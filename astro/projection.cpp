@@ -198,8 +198,10 @@ SearchPlaces& searchPlaces() {
 // point t + (j + 1) 10^-k tests above the target (0 when none does). The first five digits are
 // taken from the places kept, the later ones read off Newton's bracket of the root. Gives cos
 // theta and sin theta; true when every target within `margin` of this one is known to end on the
-// same angle, which only the kept places can tell.
-bool mollweideSearch(double target, int n, double margin, double& cosTheta, double& sinTheta) {
+// same angle, which only the kept places can tell, and then into `range` (where given) the targets
+// [low, high) known to end on it.
+bool mollweideSearch(double target, int n, double margin, double& cosTheta, double& sinTheta,
+                     double (*range)[2] = nullptr) {
     SearchPlaces& places = searchPlaces();
     // Take up the last search's way below the last kept digit this target is known to share.
     int shared = std::min(n, SearchPlaces::keptDigits);
@@ -219,9 +221,25 @@ bool mollweideSearch(double target, int n, double margin, double& cosTheta, doub
         const double s = searchStep(k);
         perStep *= 10;
         if (k <= SearchPlaces::keptDigits) {
-            const SearchPlaces::Place& place = places.at(k, path, t, s);
+            // Just below the digits shared, the last search came through this same place: the
+            // count of the tests the target is not under is mostly a step or two from its digit.
+            // Its digit 0 may stand for a count of 11.
+            const SearchPlaces::Step& before = places.lastWay[std::size_t(k)];
+            const bool near = k == shared + 1 && before.place && before.place->rising && before.digit > 0 &&
+                              before.path / 11 == path;
+            const SearchPlaces::Place& place = near ? *before.place : places.at(k, path, t, s);
             j = 0;
-            if (place.rising) {
+            if (near) {
+                j = before.digit;
+                while (j <= 10 && place.tests[j] <= target)
+                    ++j;
+                while (j > 0 && !(place.tests[j - 1] <= target))
+                    --j;
+                if (j > 0)
+                    low = std::max(low, place.tests[j - 1]);
+                if (j <= 10)
+                    high = std::min(high, place.tests[j]);
+            } else if (place.rising) {
                 // The first test the target is under is the count of those it is not under, and
                 // the targets between the two tests about it take the same digit.
                 for (const double test : place.tests)
@@ -260,6 +278,8 @@ bool mollweideSearch(double target, int n, double margin, double& cosTheta, doub
         cosTheta = std::cos(theta);
         sinTheta = std::sin(theta);
     }
+    if (range)
+        (*range)[0] = low, (*range)[1] = high;
     return known && !(target - margin < low) && target + margin < high;
 }
 
@@ -1494,21 +1514,26 @@ std::optional<PlaneRectangle> Projection::mollweideRectangle(double sine0, doubl
     return r;
 }
 
+std::optional<Projection::MollweideStep> Projection::mollweideStepNear(double sine, double sineSpread) const {
+    const int n = mollweideDigitsAt(scale());
+    if (kind_ != 7 || n > SearchPlaces::keptDigits || !(sineSpread >= 0))
+        return std::nullopt;
+    MollweideStep step;
+    double range[2];
+    if (!mollweideSearch(pi * sine, n, MollweideStep::margin(sineSpread), step.cosTheta, step.sinTheta, &range))
+        return std::nullopt;
+    step.low = range[0], step.high = range[1];
+    return step;
+}
+
 std::optional<Projection::SteppedImage> Projection::mollweideImageNear(double lon, double lonSpread, double sine,
                                                                        double sineSpread) const {
-    const double S = scale();
-    const int n = mollweideDigitsAt(S);
-    if (kind_ != 7 || n > SearchPlaces::keptDigits || !(lonSpread >= 0 && sineSpread >= 0))
+    if (!(lonSpread >= 0))
         return std::nullopt;
-    // forward() searches for pi x / |v|, within 3E-15 of pi sin(latitude), which its other way
-    // takes: room for both and for pi times the sine's rounding.
-    double cosTheta, sinTheta;
-    if (!mollweideSearch(pi * sine, n, pi * sineSpread * (1 + 1E-12) + 1E-14, cosTheta, sinTheta))
+    const std::optional<MollweideStep> step = mollweideStepNear(sine, sineSpread);
+    if (!step)
         return std::nullopt;
-    const double X = cosTheta * lon / pi * S;
-    // The longitude's spread, and the products' rounding of either X.
-    return SteppedImage{X, sinTheta / 2 * S,
-                        std::fabs(cosTheta) * lonSpread / pi * S * (1 + 1E-12) + std::fabs(X) * 1E-15};
+    return mollweideImageAt(*step, lon, lonSpread);
 }
 
 std::optional<PlaneRectangle> Projection::mollweideRectangle(const DirectionVector& c, double angle) const {

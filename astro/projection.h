@@ -320,6 +320,31 @@ public:
         double X, Y, xSpread;
     };
     std::optional<SteppedImage> mollweideImageNear(double lon, double lonSpread, double sine, double sineSpread) const;
+    // Mollweide: the one auxiliary angle that the search is told to take for every latitude's sine
+    // within sineSpread of sine, with the targets pi sin(latitude) [low, high) known to take it;
+    // nothing where it may not. Its images, mollweideImageAt(), are mollweideImageNear()'s for
+    // every sine it holds for: neighbouring directions mostly take the same angle.
+    struct MollweideStep {
+        double cosTheta = 0, sinTheta = 0, low = 0, high = 0;
+        // How far from pi times a sine the search must be known to end on one angle for every
+        // sine within `spread` of it: forward() searches for pi x / |v|, within 3E-15 of pi
+        // sin(latitude), which its other way takes; room for both and for pi times the sine's
+        // rounding.
+        static double margin(double spread) { return pi * spread * (1 + 1E-12) + 1E-14; }
+        bool holds(double sine, double sineSpread) const
+        {
+            const double target = pi * sine, m = margin(sineSpread);
+            return !(target - m < low) && target + m < high;
+        }
+    };
+    std::optional<MollweideStep> mollweideStepNear(double sine, double sineSpread) const;
+    SteppedImage mollweideImageAt(const MollweideStep& step, double lon, double lonSpread) const
+    {
+        const double S = scale(), X = step.cosTheta * lon / pi * S;
+        // The longitude's spread, and the products' rounding of either X.
+        return SteppedImage{X, step.sinTheta / 2 * S,
+                            std::fabs(step.cosTheta) * lonSpread / pi * S * (1 + 1E-12) + std::fabs(X) * 1E-15};
+    }
 
 private:
     // forward(), or with `traced` tracedImage()'s formulas: Miller's poles on their lines, and

@@ -62,6 +62,24 @@ double RunCurve::steepest() const
     return std::max(rate(0), rate(1));
 }
 
+std::pair<Spot, Spot> RunCurve::bounds() const
+{
+    // Each coordinate start + t (slope - middle bend) + t^2 bend turns where its rate is 0.
+    const auto span = [&](double start, double slope, double bend) {
+        const double end = start + slope + (1 - middle) * bend;
+        double low = std::min(start, end), high = std::max(start, end);
+        const double turn = (middle * bend - slope) / (2 * bend);
+        if (turn > 0 && turn < 1) {
+            const double at = start + turn * (slope + (turn - middle) * bend);
+            low = std::min(low, at), high = std::max(high, at);
+        }
+        return std::pair{low, high};
+    };
+    const auto [x0, x1] = span(start.x, slope.x, bend.x);
+    const auto [y0, y1] = span(start.y, slope.y, bend.y);
+    return {Spot{x0, y0}, Spot{x1, y1}};
+}
+
 void placeRectangle(const std::optional<PlaneRectangle>& r, const BoxCentres& boxes, int box, double roundingPixels,
                     BoxSketch& out)
 {

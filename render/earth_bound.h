@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include "astro/projection.h"
 #include "render/geometry.h"
@@ -73,6 +74,9 @@ struct RunCurve {
     }
     // The largest rate of its places over the run: at an end, as the rate changes evenly.
     double steepest() const;
+    // The corners of the rectangle its places span over the run: the ends', and where x or y
+    // turns back between them, the turning place's.
+    std::pair<Spot, Spot> bounds() const;
 };
 
 // The rectangle r of the chart plane as where the dots may fall in the bitmap of box `box`, into

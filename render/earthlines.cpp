@@ -63,12 +63,6 @@ bool pixel(double place, double margin, double& at)
 // line's minutes past the degree, makes it.
 double dotStepPixels(long remainder) { return remainder > 0 ? 1.5 + double(2.8f) : 1.5; }
 
-// The halves [a, m] and [m, b] of a run of a line in a box, each a piece through its own middle.
-struct RunHalves {
-    std::optional<LinePiece> piece[2];
-    bool whole() const { return piece[0] && piece[1]; }
-};
-
 // Plots dots at whole pixels of the boxes, passing over the last pixel set in each box: the next
 // dot often falls on it.
 class DotPlotter {
@@ -212,8 +206,8 @@ private:
     // its segment's shortness: a point that it leaves in doubt is projected. False, having drawn
     // nothing, unless the run is smooth and plainly in sight.
     bool drawAlongCurve(long a, long m, long b, bool clear, bool drawn);
-    // drawAlongCurve() where the places step (Mollweide): the chords of the halves' longitudes
-    // and latitudes' sines tell each dot's, the projection its place from them where the step it
+    // drawAlongCurve() where the places step (Mollweide): the parabola of the run's longitudes
+    // and latitudes' sines tells each dot's, the projection its place from them where the step it
     // takes is sure. The run lies in sight, clear of tears, and goes to the boxes given.
     bool drawAlongSteps(long a, long m, long b, bool inFirst, bool inSecond, bool drawn);
     // The dot of a point in sight whose segment is short, alone: its end need not be projected.
@@ -1016,57 +1010,65 @@ bool ShellLattice::drawAlongSteps(long a, long m, long b, bool inFirst, bool inS
 {
     const Projection& projection = pipeline_.projection();
     const double S = projection.scale();
-    // How far the dots of a half may stray, in pixels: its longitudes', and its sines' by the
-    // slope of Y in the sine, pi S / (8 cos theta).
-    const auto straying = [&](const LinePiece& p) {
-        const double sinTheta = std::min(1.0, 2 * std::fabs(p.at[1].y - pipeline_.boxes().y) / S);
-        const double cosTheta = std::max(std::sqrt((1 - sinTheta) * (1 + sinTheta)), 1E-3);
-        return p.bendLon * S / pi + p.bendSine * pi * S / (8 * cosTheta);
+    const double n = double(b - a);
+    // The run in a box as the parabola of its longitudes and latitudes' sines through a, m and b,
+    // checked at the quarters, and how far from it they may stray: the parabola's rounding beside
+    // its miss. None where the run may cross the seam or come round a pole, where the longitudes
+    // do not bend; nothing either where a place is no place of the chart plane.
+    struct Curve {
+        std::optional<RunCurve> run;
+        double stray = 0;
     };
-    // The halves [a, m] and [m, b] in a box, each a piece through its own middle whose
-    // longitudes and sines stray from their chords by at most their bends; none where a half
-    // may cross the seam or come round a pole, where the longitudes do not bend.
-    double bent = 0;
-    const auto halvesIn = [&](int box) {
-        RunHalves h;
-        for (int half = 0; half < 2; ++half) {
-            const long from = half == 0 ? a : m, to = half == 0 ? m : b;
-            const long run[3] = {from, from + (to - from) / 2, to};
-            std::optional<LinePiece> piece = linePiece(run, box);
-            if (!piece)
-                return RunHalves{};
-            const auto [lon0, lon1] = std::minmax({piece->lon[0], piece->lon[1], piece->lon[2]});
-            const auto [sine0, sine1] = std::minmax({piece->sine[0], piece->sine[1], piece->sine[2]});
-            if (!(lon0 - piece->bendLon > -pi && lon1 + piece->bendLon < pi && sine0 - piece->bendSine > -1 &&
-                  sine1 + piece->bendSine < 1))
-                return RunHalves{};
-            bent += straying(*piece);
-            h.piece[half] = piece;
+    // How far the dots may stray in pixels: along the longitudes, and along the sines by the slope
+    // of Y in the sine, pi S / (8 cos theta), theta told by the middle's Y.
+    double strayPixels = 0;
+    const auto curveIn = [&](int box) {
+        Curve c;
+        const long run[5] = {a, a + (m - a) / 2, m, m + (b - m) / 2, b};
+        Spot p[5];
+        for (int e = 0; e < 5; ++e) {
+            bool valid;
+            placeInBox(run[e], box, valid);
+            if (!valid)
+                return c;
+            const Offsets& o = offsets(run[e]);
+            p[e] = box == 0 ? Spot{o.lon, o.sine} : Spot{o.lon2, o.sine2};
         }
-        return h;
+        const Spot ends[3] = {p[0], p[2], p[4]}, checks[2] = {p[1], p[3]};
+        const double at[2] = {double(run[1] - a) / n, double(run[3] - a) / n};
+        const RunCurve r(ends, double(m - a) / n, checks, at);
+        const double stray = r.strayPixels + 1E-13;
+        const auto [low, high] = r.bounds();
+        if (!(low.x - stray > -pi && high.x + stray < pi && low.y - stray > -1 && high.y + stray < 1))
+            return c;
+        const double Y = box == 0 ? offsets(m).Y : offsets(m).Y2;
+        const double sinTheta = std::min(1.0, 2 * std::fabs(Y) / S);
+        const double cosTheta = std::max(std::sqrt((1 - sinTheta) * (1 + sinTheta)), 1E-3);
+        strayPixels += stray * S / pi + stray * pi * S / (8 * cosTheta);
+        c.run = r, c.stray = stray;
+        return c;
     };
-    RunHalves first, second;
-    if (!(first = halvesIn(0)).whole() || (inSecond && !(second = halvesIn(1)).whole()))
+    Curve first, second;
+    if (!(first = curveIn(0)).run || (inSecond && !(second = curveIn(1)).run))
         return false;
     // Where the dots may stray so far that several would be left in doubt, halving costs less;
     // where the dots lie plainly a step apart, each segment has dots of its own.
-    const double n = double(b - a);
     const double stepPixels = dotStepPixels(lineRemainder());
-    const Spot &start = first.piece[0]->at[0], &end = first.piece[1]->at[2];
-    if (bent * n >= bentRunPixels || std::hypot(end.x - start.x, end.y - start.y) > stepPixels * n)
+    bool valid;
+    const Spot start = placeInBox(a, 0, valid), end = placeInBox(b, 0, valid);
+    if (strayPixels * n >= bentRunPixels || std::hypot(end.x - start.x, end.y - start.y) > stepPixels * n)
         return false;
 
-    // The place of point k in a box, from the chords; nothing where the step it takes, or its
-    // side of a pixel, is in doubt.
-    const auto along = [&](const RunHalves& h, long k) {
-        const bool inLeft = k <= m;
-        const double t = inLeft ? double(k - a) / double(m - a) : double(k - m) / double(b - m);
-        const LinePiece& p = *h.piece[inLeft ? 0 : 1];
-        const double bow = 4 * t * (1 - t);
-        const double lon = p.lon[0] + t * (p.lon[2] - p.lon[0]);
-        const double sine = p.sine[0] + t * (p.sine[2] - p.sine[0]);
-        // The chords' rounding: a few units in the last place of numbers up to pi.
-        return projection.mollweideImageNear(lon, bow * p.bendLon + 1E-14, sine, bow * p.bendSine + 1E-14);
+    // The place of point k in a box, from the parabola; nothing where the step it takes is in
+    // doubt. The step each box's last dot took mostly holds for the next.
+    const double perPoint = 1 / n;
+    std::optional<Projection::MollweideStep> steps[2];
+    const auto along = [&](const Curve& c, int box, long k) -> std::optional<Projection::SteppedImage> {
+        const Spot p = c.run->place(double(k - a) * perPoint);
+        std::optional<Projection::MollweideStep>& step = steps[box];
+        if (!(step && step->holds(p.y, c.stray)) && !(step = projection.mollweideStepNear(p.y, c.stray)))
+            return std::nullopt;
+        return projection.mollweideImageAt(*step, p.x, c.stray);
     };
     // A dot's places: the first box's offsets, X within xSpread (0 where projected), and the
     // second box's where the dot goes there and has not been projected.
@@ -1079,9 +1081,9 @@ bool ShellLattice::drawAlongSteps(long a, long m, long b, bool inFirst, bool inS
         if (offsets(k).known != line_.number) {
             if ((k & 7) == 0)
                 tick();
-            const std::optional<Projection::SteppedImage> o0 = along(first, k);
+            const std::optional<Projection::SteppedImage> o0 = along(first, 0, k);
             std::optional<Projection::SteppedImage> o1;
-            if (o0 && (!inSecond || (o1 = along(second, k))))
+            if (o0 && (!inSecond || (o1 = along(second, 1, k))))
                 return Dot{o0->X, o0->Y, o0->xSpread, false, o1};
         }
         const Offsets& o = projected(k);

@@ -1340,7 +1340,8 @@ TEST(ProjectionRecord, LocalScalesAreTheImagesDerivatives) {
 // Where Mollweide's image of a spread of longitudes and latitudes' sines is told, it is the
 // image of every direction in the spread: Y to the bit and X within the spread told, at the
 // spread's edges too, where a step of the search may lie. Spreads about as wide as the search's
-// steps are told as often as not; at a scale whose search is too fine to keep, none is.
+// steps are told as often as not; at a scale whose search is too fine to keep, none is. A step told
+// for one spread holds for another where it says it does.
 TEST(ProjectionRecord, MollweideImagesNearADirectionHoldForEveryDirectionNearIt) {
     std::mt19937 random(45);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -1349,7 +1350,7 @@ TEST(ProjectionRecord, MollweideImagesNearADirectionHoldForEveryDirectionNearIt)
         ProjectionSetup setup = plainSetup();
         setup.chartScale = scale;
         const Projection projection(7, setup);
-        int told = 0, untold = 0;
+        int told = 0, untold = 0, heldNear = 0;
         for (int k = 0; k < 2000; ++k) {
             const double lat = std::asin(1.98 * unit(random) - 0.99), lon = pi * (1.98 * unit(random) - 0.99);
             const double lonSpread = std::pow(10, -9 + 6 * unit(random));
@@ -1376,12 +1377,26 @@ TEST(ProjectionRecord, MollweideImagesNearADirectionHoldForEveryDirectionNearIt)
                 ASSERT_EQ(Y, image->Y) << lat << ' ' << lon << ' ' << n;
                 ASSERT_LE(std::fabs(X - image->X), image->xSpread) << lat << ' ' << lon << ' ' << n;
             }
+            // The step told holds, where it says so, for a spread about another sine nearby.
+            const std::optional<Projection::MollweideStep> step = projection.mollweideStepNear(sineAt, sineSpread);
+            ASSERT_TRUE(step);
+            const double near = sineAt + sineSpread * 6 * (unit(random) - 0.5);
+            if (!step->holds(near, sineSpread))
+                continue;
+            ++heldNear;
+            for (const double sine : {near - 0.999 * sineSpread, near, near + 0.999 * sineSpread}) {
+                const double cosine = std::sqrt(1 - sine * sine);
+                double X, Y;
+                projection.forward({sine, cosine * std::sin(lonAt), cosine * std::cos(lonAt)}, X, Y);
+                ASSERT_EQ(Y, projection.mollweideImageAt(*step, lonAt, 0).Y) << lat << ' ' << sine;
+            }
         }
         if (scale > 5e4f) {
             EXPECT_EQ(told, 0);
         } else {
             EXPECT_GT(told, 300);
             EXPECT_GT(untold, 100);
+            EXPECT_GT(heldNear, 30);
         }
     }
     // Of another projection nothing is told.
