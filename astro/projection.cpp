@@ -614,35 +614,39 @@ double userProjectionReach(const ProjectionSetup& setup, double w, double h) {
 // half round where f < 0) that `radius`(c0, c1) bounds. `clamp`: each offset is held within the
 // stand-in. `past`: how many pixels past the rectangle the images' rounding may put them, beside
 // what grows with them.
+// Where the images of a cap's directions lie, as the sector bounds them: [lowX, highX] by [lowY,
+// highY] for those short of the edge (a box), with `pastEdge` where some lie at or past it and
+// have the stand-in; `none` where every one does; `unbounded` where held images may lie anywhere
+// within the stand-ins; `invalid` where the scale, the aspect or the cap give nothing to bound,
+// `untold` where the bounds are not finite. A scale of 0 puts every image at the centre.
+struct SectorBox {
+    enum class Kind { invalid, none, unbounded, untold, box } kind = Kind::invalid;
+    bool pastEdge = false;
+    double lowX = 0, highX = 0, lowY = 0, highY = 0;
+};
+
 template <class Radius>
-Projection::Meets sectorCapMeets(double S, double aspect, double edge, bool clamp, double past, const Radius& radius,
-                                 const DirectionVector& c, double angle, const PlaneRectangle& r)
+SectorBox sectorBox(double S, double aspect, double edge, bool clamp, const Radius& radius, const DirectionVector& c,
+                    double angle)
 {
-    using Meets = Projection::Meets;
+    SectorBox out;
     const double centreAngle = std::atan2(std::hypot(c[0], c[1]), c[2]);
-    if (!(S > 0) || !std::isfinite(S) || !(aspect != 0) || !std::isfinite(aspect) || !(angle >= 0) ||
+    if (!(S >= 0) || !std::isfinite(S) || !(aspect != 0) || !std::isfinite(aspect) || !(angle >= 0) ||
         !std::isfinite(centreAngle))
-        return Meets::untold;
-    const double X0 = r.X0 - r.slack - past, X1 = r.X1 + r.slack + past, Y0 = r.Y0 - r.slack - past,
-                 Y1 = r.Y1 + r.slack + past;
+        return out;
     const double spread = angle * (1 + 1E-9) + 1E-12;
     const double c0 = std::max(0.0, centreAngle - spread), c1 = std::min(pi, centreAngle + spread);
-    const auto holds = [](double low, double high, double v) { return low <= v && v <= high; };
-    if (c1 >= edge && holds(X0, X1, offChartValue) && holds(Y0, Y1, offChartValue))
-        return Meets::some;
+    out.pastEdge = c1 >= edge;
+    out.kind = SectorBox::Kind::none;
     if (c0 >= edge)
-        return Meets::none;
+        return out;
     const auto [least, most] = radius(c0, std::min(c1, edge));
-    // Held images without a bound lie anywhere within the stand-ins.
-    if (clamp && most == HUGE_VAL) {
-        if (-offChartValue > X1 || offChartValue < X0 || -offChartValue > Y1 || offChartValue < Y0)
-            return Meets::none;
-        return r.X0 <= -offChartValue && offChartValue <= r.X1 && r.Y0 <= -offChartValue && offChartValue <= r.Y1
-                   ? Meets::all
-                   : Meets::some;
-    }
+    out.kind = SectorBox::Kind::unbounded;
+    if (clamp && most == HUGE_VAL)
+        return out;
+    out.kind = SectorBox::Kind::untold;
     if (!std::isfinite(least) || !std::isfinite(most))
-        return Meets::untold;
+        return out;
     double azimuth = std::atan2(c[1], c[0]), half = pi;
     if (c0 > 0 && c1 < pi)
         half = std::asin(std::min(1.0, std::sin(spread) / std::sin(centreAngle))) * (1 + 1E-9) + 1E-12;
@@ -671,16 +675,59 @@ Projection::Meets sectorCapMeets(double S, double aspect, double edge, bool clam
     // The images' own rounding, which grows with them.
     const double rounding = 1E-12 * far * S * std::max(1.0, std::fabs(aspect));
     if (!std::isfinite(rounding))
-        return Meets::untold;
+        return out;
     lowX = lowX * S - rounding, highX = highX * S + rounding;
     double lowY = std::min(lowU * aspect, highU * aspect) * S - rounding,
            highY = std::max(lowU * aspect, highU * aspect) * S + rounding;
     // Holding each offset keeps it within what the held bounds give.
     if (clamp)
         lowX = clamped(lowX), highX = clamped(highX), lowY = clamped(lowY), highY = clamped(highY);
-    if (lowX > X1 || highX < X0 || lowY > Y1 || highY < Y0)
+    out.kind = SectorBox::Kind::box;
+    out.lowX = lowX, out.highX = highX, out.lowY = lowY, out.highY = highY;
+    return out;
+}
+
+template <class Radius>
+Projection::Meets sectorCapMeets(double S, double aspect, double edge, bool clamp, double past, const Radius& radius,
+                                 const DirectionVector& c, double angle, const PlaneRectangle& r)
+{
+    using Meets = Projection::Meets;
+    using Kind = SectorBox::Kind;
+    if (!(S > 0))
+        return Meets::untold;
+    const SectorBox b = sectorBox(S, aspect, edge, clamp, radius, c, angle);
+    if (b.kind == Kind::invalid)
+        return Meets::untold;
+    const double X0 = r.X0 - r.slack - past, X1 = r.X1 + r.slack + past, Y0 = r.Y0 - r.slack - past,
+                 Y1 = r.Y1 + r.slack + past;
+    const auto holds = [](double low, double high, double v) { return low <= v && v <= high; };
+    if (b.pastEdge && holds(X0, X1, offChartValue) && holds(Y0, Y1, offChartValue))
+        return Meets::some;
+    if (b.kind == Kind::none)
         return Meets::none;
-    return c1 < edge && r.X0 <= lowX && highX <= r.X1 && r.Y0 <= lowY && highY <= r.Y1 ? Meets::all : Meets::some;
+    // Held images without a bound lie anywhere within the stand-ins.
+    if (b.kind == Kind::unbounded) {
+        if (-offChartValue > X1 || offChartValue < X0 || -offChartValue > Y1 || offChartValue < Y0)
+            return Meets::none;
+        return r.X0 <= -offChartValue && offChartValue <= r.X1 && r.Y0 <= -offChartValue && offChartValue <= r.Y1
+                   ? Meets::all
+                   : Meets::some;
+    }
+    if (b.kind == Kind::untold)
+        return Meets::untold;
+    if (b.lowX > X1 || b.highX < X0 || b.lowY > Y1 || b.highY < Y0)
+        return Meets::none;
+    return !b.pastEdge && r.X0 <= b.lowX && b.highX <= r.X1 && r.Y0 <= b.lowY && b.highY <= r.Y1 ? Meets::all
+                                                                                                : Meets::some;
+}
+
+// The least and the most of the user projection's f over angles [c0, c1] from the centre.
+auto userRadii(const UserRadius& f)
+{
+    return [&f](double c0, double c1) {
+        const UserRadius::Bounds b = f.over(Span{c0, c1});
+        return std::pair{b.least, b.most};
+    };
 }
 
 Projection::Meets userCapMeets(const ProjectionSetup& setup, const DirectionVector& c, double angle,
@@ -689,12 +736,34 @@ Projection::Meets userCapMeets(const ProjectionSetup& setup, const DirectionVect
     const double edge = std::clamp(setup.domainDegrees / degreesPerRadian, 0.0, pi);
     const UserRadius f(setup);
     // A few pixels for the rounding of the images, as rectangleCap() allows.
-    return sectorCapMeets(double(setup.chartScale), setup.aspectYX, edge, false, 4,
-                          [&](double c0, double c1) {
-                              const UserRadius::Bounds b = f.over(Span{c0, c1});
-                              return std::pair{b.least, b.most};
-                          },
-                          c, angle, r);
+    return sectorCapMeets(double(setup.chartScale), setup.aspectYX, edge, false, 4, userRadii(f), c, angle, r);
+}
+
+// The other azimuthal kinds' radii rise with the angle from the centre (the orthographic's up to
+// the rim, `edge`, past which it marks every direction off the chart); `clamp` where each offset
+// is held within the stand-in. The gnomonic's images are no sector.
+struct AzimuthalRadius {
+    double (*f)(double);
+    double edge;
+    bool clamp;
+    auto radii() const
+    {
+        return [g = f](double c0, double c1) { return std::pair{g(c0), g(c1)}; };
+    }
+};
+
+std::optional<AzimuthalRadius> azimuthalRadius(ProjectionKind kind)
+{
+    switch (kind) {
+    case 1: return AzimuthalRadius{[](double a) { return a / pi; }, HUGE_VAL, false};
+    case 2: return AzimuthalRadius{[](double a) { return std::sin(a / 2) / std::sqrt(2.0); }, HUGE_VAL, false};
+    // Near the opposite the stereographic's images are past any picture and held at the
+    // stand-ins; the tangent of its half angle, which the images take from the rounded pi, no
+    // longer rises there.
+    case 3: return AzimuthalRadius{[](double a) { return a < 3 ? std::tan(a / 2) / 2 : HUGE_VAL; }, HUGE_VAL, true};
+    case 8: return AzimuthalRadius{[](double a) { return std::sin(a) / 2; }, pi / 2, true};
+    default: return std::nullopt;
+    }
 }
 
 } // namespace
@@ -1161,24 +1230,10 @@ Projection::Meets Projection::capMeets(const DirectionVector& c, double angle, c
             std::asin(std::clamp(c[2] / distance, -1.0, 1.0)) + angle * (1 + 1E-9) + 1E-12 < 0)
             return Meets::none;
     }
-    // The other azimuthal kinds' radii rise with the angle from the centre (the orthographic's
-    // up to the rim, past which it marks every direction off the chart). Their images are
-    // rounded only as they grow: a thousandth of a pixel is room enough.
-    const auto sector = [&](double edge, bool clamp, double f(double)) {
-        return sectorCapMeets(
-            setup_->chartScale, 1, edge, clamp, 1E-3, [f](double c0, double c1) { return std::pair{f(c0), f(c1)}; },
-            c, angle, r);
-    };
-    switch (kind_) {
-    case 1: return sector(HUGE_VAL, false, [](double a) { return a / pi; });
-    case 2: return sector(HUGE_VAL, false, [](double a) { return std::sin(a / 2) / std::sqrt(2.0); });
-    // Near the opposite the stereographic's images are past any picture and held at the
-    // stand-ins; the tangent of its half angle, which the images take from the rounded pi, no
-    // longer rises there.
-    case 3: return sector(HUGE_VAL, true, [](double a) { return a < 3 ? std::tan(a / 2) / 2 : HUGE_VAL; });
-    case 8: return sector(pi / 2, true, [](double a) { return std::sin(a) / 2; });
-    default: break;
-    }
+    // The other azimuthal kinds' images are rounded only as they grow: a thousandth of a pixel is
+    // room enough.
+    if (const std::optional<AzimuthalRadius> a = azimuthalRadius(kind_))
+        return sectorCapMeets(setup_->chartScale, 1, a->edge, a->clamp, 1E-3, a->radii(), c, angle, r);
     if (kind_ == 6) {
         const double past = r.slack + 4;
         return gnomonicPlanesMayMeet(setup_->chartScale, c, angle, r.X0 - past, r.X1 + past, r.Y0 - past, r.Y1 + past)
@@ -1186,6 +1241,26 @@ Projection::Meets Projection::capMeets(const DirectionVector& c, double angle, c
                    : Meets::none;
     }
     return Meets::untold;
+}
+
+std::optional<Projection::CapImage> Projection::capImage(const DirectionVector& c, double angle) const {
+    const auto image = [&](double aspect, double edge, bool clamp, const auto& radii) -> std::optional<CapImage> {
+        const SectorBox b = sectorBox(setup_->chartScale, aspect, edge, clamp, radii, c, angle);
+        if (b.kind == SectorBox::Kind::none)
+            return CapImage{std::nullopt, true};
+        if (b.kind != SectorBox::Kind::box)
+            return std::nullopt;
+        // The rounding that grows with the images is in the box; a thousandth of a pixel beside.
+        return CapImage{PlaneRectangle{b.lowX, b.highX, b.lowY, b.highY, 1E-3}, b.pastEdge};
+    };
+    if (kind_ == 10) {
+        const UserRadius f(*setup_);
+        return image(setup_->aspectYX, std::clamp(setup_->domainDegrees / degreesPerRadian, 0.0, pi), false,
+                     userRadii(f));
+    }
+    if (const std::optional<AzimuthalRadius> a = azimuthalRadius(kind_))
+        return image(1, a->edge, a->clamp, a->radii());
+    return std::nullopt;
 }
 
 DirectionCaps Projection::rectangleCaps(double halfWidth, double halfHeight, double centreY) const {

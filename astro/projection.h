@@ -224,6 +224,16 @@ public:
     enum class Meets { none, some, all, untold };
     Meets capMeets(const DirectionVector& c, double angle, const PlaneRectangle& r) const;
     DirectionCaps rectangleCaps(double halfWidth, double halfHeight, double centreY) const;
+    // Where the images of the directions within `angle` radians of chart direction c (of any
+    // length) lie: the rectangle, with the images' rounding as its slack, that holds those the
+    // projection shows (none where it shows none of them), and whether some of them may have the
+    // stand-in (offChartValue, offChartValue) instead. Told by the kinds capMeets() bounds by a
+    // sector, at any scale: at a scale of 0 every image shown is the centre. Nothing elsewhere.
+    struct CapImage {
+        std::optional<PlaneRectangle> shown;
+        bool standIn = false;
+    };
+    std::optional<CapImage> capImage(const DirectionVector& c, double angle) const;
 
     // Where the image tears apart.
     enum class Tear {

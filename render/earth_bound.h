@@ -30,6 +30,7 @@ struct BoxSketch {
     bool bounded = false;   // where the dots may fall is known
     Spot hull[4]{};
     double marginPixels = 0;
+    bool standIn = false;   // some dots may also fall on the projection's stand-in
 };
 
 // Whether the closed square of half side h around (x, y) meets the convex hull of four points:

@@ -153,6 +153,10 @@ private:
     {
         return {b.x1 + box * b.secondBoxOffset + X, b.y - Y};
     }
+    // Where the projection tells where the images of the directions within `radius` of c (km, the
+    // box's frame) lie, and those it shows not, the stand-in: that rectangle and that spot, into
+    // `out`, whose places could not bound the dots.
+    void capSketch(const DirectionVector& c, double radius, int box, BoxSketch& out) const;
     // Mollweide: the rectangle that the directions within `radius` of c (km, the box's frame)
     // fall in, into `out`; nothing when it cannot be told.
     void mollweideRectangle(const DirectionVector& c, double radius, int box, double rounding, BoxSketch& out);
@@ -537,8 +541,10 @@ BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, dou
             projectKeeping(box == 1 ? mirrored(v) : v, X, Y, lon[ia][ib], sine[ia][ib]);
             out.at[ia][ib] = boxSpot(pipeline_.boxes(), box, X, Y);
             // The chart plane's stand-ins for what cannot be shown are no places.
-            if (!(std::fabs(X) < poleImageValue && std::fabs(Y) < poleImageValue))
+            if (!(std::fabs(X) < poleImageValue && std::fabs(Y) < poleImageValue)) {
+                capSketch(box == 1 ? mirrored(c) : c, radius, box, out);
                 return out;
+            }
         }
     out.valid = true;
 
@@ -563,8 +569,10 @@ BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, dou
         return bendA + bendB;
     };
     if (!pipeline_.projection().imageSteps()) {
-        if (!clearOfTears)
+        if (!clearOfTears) {
+            capSketch(c, radius, box, out);
             return out;
+        }
         const double bent = bends(out.at, [](const Spot& p, const Spot& q, const Spot& r) {
             return std::hypot(p.x - 2 * q.x + r.x, p.y - 2 * q.y + r.y);
         });
@@ -589,6 +597,27 @@ BoxSketch ShellLattice::sketch(const Span& s, const DirectionVector& centre, dou
     return out;
 }
 
+void ShellLattice::capSketch(const DirectionVector& c, double radius, int box, BoxSketch& out) const
+{
+    const double distance = length(c);
+    if (!(radius < distance))
+        return;
+    const std::optional<Projection::CapImage> image =
+        pipeline_.projection().capImage(c, std::asin(radius / distance) * (1 + 1E-9) + 1E-12);
+    if (!image)
+        return;
+    // Every dot on the stand-in: its spot alone.
+    const PlaneRectangle standIn{offChartValue, offChartValue, offChartValue, offChartValue};
+    const PlaneRectangle& shown = image->shown ? *image->shown : standIn;
+    const Spot corners[2] = {boxSpot(pipeline_.boxes(), box, shown.X0, shown.Y0),
+                             boxSpot(pipeline_.boxes(), box, shown.X1, shown.Y1)};
+    double far = 0;
+    for (const Spot& p : corners)
+        far = std::max({far, std::fabs(p.x), std::fabs(p.y)});
+    placeRectangle(shown, pipeline_.boxes(), box, placeRoundingPixels(far + shown.slack), out);
+    out.standIn = image->standIn && image->shown;
+}
+
 void ShellLattice::mollweideRectangle(const DirectionVector& c, double radius, int box, double rounding,
                                       BoxSketch& out)
 {
@@ -604,6 +633,8 @@ bool ShellLattice::settled(const BoxSketch& k, int box) const
     if (!k.reached)
         return true;
     if (!k.bounded)
+        return false;
+    if (k.standIn && !pixelSettled(boxSpot(pipeline_.boxes(), box, offChartValue, offChartValue), box))
         return false;
     double left = HUGE_VAL, right = -HUGE_VAL, top = HUGE_VAL, bottom = -HUGE_VAL;
     for (const Spot& p : k.hull) {

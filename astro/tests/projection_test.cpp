@@ -877,6 +877,81 @@ TEST(Projection, NoDirectionOfACapSaidToMissARectangleImagesInsideIt) {
     EXPECT_EQ(projection.capMeets({c.x, c.y, c.z}, 0.11, {-500, 500, -500, 500}), Projection::Meets::some);
 }
 
+// Every direction of a cap images within the rectangle capImage() tells, its slack beside, or at
+// the stand-in where it says some may; down to a scale of 0, where the rectangle is the centre.
+TEST(Projection, EveryDirectionOfACapImagesWhereCapImageTells) {
+    struct Setup {
+        const char* name;
+        ProjectionKind kind;
+        ProjectionSetup setup;
+    };
+    const std::vector<Setup> setups = {
+        {"stretched a thousandfold", 10, userSetup(1 / pi, {}, 180, 1000)},
+        {"turned over and stretched", 10, userSetup(1 / pi, {}, 180, -2.5)},
+        {"back through the centre", 10, userSetup(1 / pi, {-1}, 180, 1)},
+        {"short domain, turned over", 10, userSetup(0.4, {0.1}, 100, -0.3)},
+        {"five terms", 10, userSetup(0.25, {0.2, -0.3, 0, 0.05}, 180, 1.7)},
+        {"azimuthal equidistant", 1, plainSetup()},
+        {"azimuthal equal-area", 2, plainSetup()},
+        {"orthographic", 8, plainSetup()},
+    };
+    std::mt19937 random(47);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const auto direction = [&](const DirectionVector& c, double angle) {
+        const DirectionVector e1 =
+            normalised(cross(c, std::fabs(c[0]) < 0.9 ? DirectionVector{1, 0, 0} : DirectionVector{0, 1, 0}));
+        const DirectionVector e2 = cross(normalised(c), e1);
+        const double a = angle * std::sqrt(unit(random)), turn = 2 * pi * unit(random);
+        return scaled(plus(scaled(normalised(c), std::cos(a)),
+                           plus(scaled(e1, std::sin(a) * std::cos(turn)), scaled(e2, std::sin(a) * std::sin(turn)))),
+                      0.5 + unit(random));
+    };
+    for (const auto& [name, kind, plain] : setups)
+        for (const float scale : {0.0f, 1e-30f, 320.0f, 320000.0f}) {
+            SCOPED_TRACE(testing::Message() << name << " scale " << scale);
+            ProjectionSetup setup = plain;
+            setup.chartScale = scale;
+            const Projection projection(kind, setup);
+            int standIns = 0, shown = 0;
+            for (int k = 0; k < 60; ++k) {
+                const double lat = std::asin(2 * unit(random) - 1), lon = pi * (2 * unit(random) - 1);
+                const DirectionVector c = scaled(
+                    DirectionVector{std::sin(lat), std::cos(lat) * std::sin(lon), std::cos(lat) * std::cos(lon)},
+                    1E-3 + 1E4 * unit(random));
+                const double angle = 2 * std::pow(unit(random), 3);
+                const std::optional<Projection::CapImage> image = projection.capImage(c, angle);
+                ASSERT_TRUE(image.has_value());
+                if (scale == 0.0f && image->shown) {
+                    EXPECT_EQ(image->shown->X0, 0);
+                    EXPECT_EQ(image->shown->X1, 0);
+                    EXPECT_EQ(image->shown->Y0, 0);
+                    EXPECT_EQ(image->shown->Y1, 0);
+                }
+                for (int n = 0; n < 300; ++n) {
+                    double X, Y;
+                    projection.forward(direction(c, angle), X, Y);
+                    const std::optional<PlaneRectangle>& r = image->shown;
+                    // A held image may lie on the stand-in too.
+                    if (r && r->X0 - r->slack <= X && X <= r->X1 + r->slack && r->Y0 - r->slack <= Y &&
+                        Y <= r->Y1 + r->slack) {
+                        ++shown;
+                        continue;
+                    }
+                    ++standIns;
+                    ASSERT_TRUE(X == offChartValue && Y == offChartValue && (image->standIn || !r))
+                        << X << ", " << Y << " outside " << (r ? r->X0 : 0) << ".." << (r ? r->X1 : 0) << " x "
+                        << (r ? r->Y0 : 0) << ".." << (r ? r->Y1 : 0) << ", cap of " << angle;
+                }
+            }
+            EXPECT_GT(shown, 0);
+            if (kind == 8 || std::string(name) == "short domain, turned over") {
+                EXPECT_GT(standIns, 0);
+            }
+        }
+    // The gnomonic's images are no sector: nothing told.
+    EXPECT_FALSE(Projection(6, plainSetup()).capImage({0, 0, 1}, 0.1).has_value());
+}
+
 // A magnification beyond what a float holds leaves the scale infinite: every image is then
 // infinite or not a number, the centre's and the axes' too, so nothing reaches a rectangle short
 // of the marks and its cap shrinks to nothing; one that holds the marks still takes in all.

@@ -430,27 +430,48 @@ TEST(EarthLinesPass, FromFarAwayTheLinesCostWhatTheyShow)
     }
 }
 
-// Under a shell far larger than the Earth, at a magnification so small that the chart scale
-// comes to 0 and the whole sky images into a pixel or two, the half of the lines behind the eye
-// in the orthographic projection costs nothing and the other half little: the lattice holds
-// millions of points.
-TEST(EarthLinesPass, AroundTheEyeAtATinyMagnificationTheLinesCostLittle)
+// At a magnification so small that the chart scale comes to 0 the whole sky images into a pixel
+// or two: under a shell far larger than the Earth, the half of the lines behind the eye in the
+// orthographic projection costs nothing and the other half little, the lattice holding millions
+// of points; so do the lines of the Earth below, much of them past the user projection's domain,
+// which it marks at its stand-in.
+TEST(EarthLinesPass, AtATinyMagnificationTheLinesCostLittle)
 {
-    EarthLines chart("0", "1e8", 15);
-    chart.set("EDIT13", "30");
-    chart.chartOptions.projectionKind = 8;
-    chart.chartOptions.underHorizonDepth = 1.1f;
-    chart.chartOptions.directionPointPlace = 4;   // off the rectangle's middle: its cap takes in every direction
-    chart.chartView.magnification = 1E-50;
-    chart.makeBitmap();
-    chart.chartOptions.earthGridMinutes = 0;
-    ASSERT_TRUE(chart.draw());
-    const int width = chart.chartBitmap.width(), height = chart.chartBitmap.height();
-    const int before = countColour(chart.chartBitmap, 11, 0, 0, width - 1, height - 1);
-    chart.chartOptions.earthGridMinutes = 15;
-    const long projected = earthLinesPass(chart);
-    EXPECT_GT(countColour(chart.chartBitmap, 11, 0, 0, width - 1, height - 1), before);
-    EXPECT_LT(projected, 200000);
+    struct Case {
+        const char* name;
+        const char* observerMetres;
+        const char* shellKm;
+        const char* elevation;
+        int minutes;
+        std::uint8_t projection;
+        float underHorizonDepth;
+        double magnification;
+    };
+    const Case cases[] = {
+        {"around the eye, orthographic", "0", "1e8", "30", 15, 8, 1.1f, 1E-50},
+        {"the Earth from 3800 km, user projection", "3800000", "0", "-60", 10, 10, 0, 1E-99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EarthLines chart(c.observerMetres, c.shellKm, c.minutes);
+        chart.set("EDIT13", c.elevation);
+        chart.chartOptions.projectionKind = c.projection;
+        chart.chartOptions.underHorizonDepth = c.underHorizonDepth;
+        chart.chartOptions.directionPointPlace = 4;   // off the rectangle's middle: its cap takes in every direction
+        chart.userProjection.coefficients = {0.4, 1, 0.1};
+        chart.userProjection.domainDegrees = 40;
+        chart.chartView.magnification = c.magnification;
+        chart.makeBitmap();
+        chart.chartOptions.earthGridMinutes = 0;
+        ASSERT_TRUE(chart.draw());
+        ASSERT_EQ(chart.userProjection.chartScale, 0);
+        const int width = chart.chartBitmap.width(), height = chart.chartBitmap.height();
+        const int before = countColour(chart.chartBitmap, 11, 0, 0, width - 1, height - 1);
+        chart.chartOptions.earthGridMinutes = std::int16_t(c.minutes);
+        const long projected = earthLinesPass(chart);
+        EXPECT_GT(countColour(chart.chartBitmap, 11, 0, 0, width - 1, height - 1), before);
+        EXPECT_LT(projected, 200000) << projected;
+    }
 }
 
 } // namespace
