@@ -417,10 +417,11 @@ void ShellLattice::segment(long i, long j, bool parallel, const DirectionVector&
         // A segment whose end lies off the projection's image is stepped as though it were long:
         // where its dots crowd, a run of them may fall on pixels that have the lines' colour.
         const DirectionVector ends[2] = {pipeline_.toChart(along(fromMinutes)), pipeline_.toChart(along(toMinutes))};
-        bool crowded = false;
+        bool crowded = false, reached = false;
         for (int box = 0; box < (bothBoxes ? 2 : 1); ++box) {
             if (!reaches(centre, radius, box))
                 continue;
+            reached = true;
             const DirectionVector v[3] = {ends[0], centre, ends[1]};
             Spot p[3];
             double lon[3], sine[3];
@@ -434,14 +435,17 @@ void ShellLattice::segment(long i, long j, bool parallel, const DirectionVector&
             }
             const LinePiece piece(p, lon, sine, 0.5);
             const double chord = std::hypot(p[2].x - p[0].x, p[2].y - p[0].y);
-            if (chord > double(n1 - n0) / 2)
-                return view;
-            crowded = true;
             const auto clearOfTears = [&] { return clearOfTearsWithin(box == 1 ? mirrored(centre) : centre, radius); };
+            // Across a tear the ends' chord tells nothing of how the dots crowd: the halves clear
+            // of it may tell.
+            if (chord > double(n1 - n0) / 2)
+                return clearOfTears() ? view : RunView::halved;
+            crowded = true;
             if (!pieceSettled(piece, box, clearOfTears))
                 return RunView::halved;
         }
-        return crowded ? RunView::hidden : view;
+        // Dual-Box: the dots of a segment kept to the first box go nowhere where none can go there.
+        return crowded || !reached ? RunView::hidden : view;
     };
     const auto visit = [&](long n) {
         const DirectionVector we = along(minutesAt(n));

@@ -582,6 +582,18 @@ BENCHMARK_CAPTURE(sweptEarthLines, AroundTheEyeOrthographicMag1_6E_53,
                   sweep::makeChart(91303, 906, int(sweep::Family::farObserver), false, true))
     ->Name("earthLines/AroundTheEyeOrthographicMag1_6E-53")
     ->Unit(benchmark::kMillisecond);
+// Mercator under a shell of 411,240 km around the eye, as the sweep over the fields' whole range
+// found it: each parallel's segment across the seam runs from one side of the map to the other.
+BENCHMARK_CAPTURE(sweptEarthLines, AroundTheEyeMercatorMag0_72,
+                  sweep::makeChart(123401, 1036, int(sweep::Family::earthLines), false, true))
+    ->Name("earthLines/AroundTheEyeMercatorMag0_72")
+    ->Unit(benchmark::kMillisecond);
+// The user projection at magnification 1e-99, the chart scale 0, from 3,831 km, as the sweep over
+// the fields' whole range found it: what it shows images to the centre, the rest to its stand-in.
+BENCHMARK_CAPTURE(sweptEarthLines, UserProjectionMag1E_99From3831km,
+                  sweep::makeChart(9002, 394, int(sweep::Family::farObserver), false, true))
+    ->Name("earthLines/UserProjectionMag1E-99From3831km")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(horizonAtTheBottom)->Name("grids/HorizonAtBottomDualBoxMag16113")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(constellationLinesCloseUp, DualBoxMag2.3E8, "2.3E8")
     ->Name("constellationLines/DualBoxMag2.3E8")

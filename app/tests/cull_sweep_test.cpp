@@ -77,6 +77,19 @@ TEST(CullSweep, TracksOnceTakenPointByPointAgree)
     });
 }
 
+// Earth lines over the fields' whole range whose dots are passed over where they crowd: a user
+// projection at a scale of 0 (what it shows on one pixel, the rest on its stand-in), the
+// segments across Mercator's seam, and in Dual-Box above magnification 1 the segments of points
+// outside the first box's limits, which keep to that box. Culled and whole agree.
+TEST(CullSweep, EarthLinesPassedOverWhereTheyCrowdAgree)
+{
+    expectDrawnAlike({
+        {9002, "far-observer", 394, "the user projection at magnification 1e-99, from 3,831 km", true},
+        {123401, "earth-lines", 1036, "Mercator under a shell of 411,240 km around the eye", true},
+        {71212, "earth-lines", 371, "Aitoff, Dual-Box, magnification 1.17, under a shell of 1.8e26 km", true},
+    });
+}
+
 // Every projection, layout and magnification of the timing grid carries every option row once.
 TEST(CullSweep, GridCoversEveryPlaceOnce)
 {
