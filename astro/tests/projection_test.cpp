@@ -784,6 +784,14 @@ TEST(Projection, CircleArcsPassedOverLieBeyondTheSides) {
             }
 }
 
+namespace {
+struct NamedSetup {
+    const char* name;
+    ProjectionKind kind;
+    ProjectionSetup setup;
+};
+} // namespace
+
 // A cap an azimuthal projection is said not to image into a rectangle has no direction that
 // does, and one said to image into it whole none that does not: caps strewn about the
 // rectangle's neighbourhood, each one sampled densely up to its rim. The user projection with
@@ -791,12 +799,7 @@ TEST(Projection, CircleArcsPassedOverLieBeyondTheSides) {
 // domain and a rectangle that holds the stand-in for what the domain leaves out; the
 // stereographic's images held at the stand-in, the orthographic's back marked off the chart.
 TEST(Projection, NoDirectionOfACapSaidToMissARectangleImagesInsideIt) {
-    struct Setup {
-        const char* name;
-        ProjectionKind kind;
-        ProjectionSetup setup;
-    };
-    const std::vector<Setup> setups = {
+    const std::vector<NamedSetup> setups = {
         {"stretched a thousandfold", 10, userSetup(1 / pi, {}, 180, 1000)},
         {"squeezed a thousandfold", 10, userSetup(1 / pi, {}, 180, 0.001)},
         {"radius 0.01 degrees", 10, userSetup(1 / (2 * 0.01 / degreesPerRadian), {}, 180, 1)},
@@ -880,12 +883,7 @@ TEST(Projection, NoDirectionOfACapSaidToMissARectangleImagesInsideIt) {
 // Every direction of a cap images within the rectangle capImage() tells, its slack beside, or at
 // the stand-in where it says some may; down to a scale of 0, where the rectangle is the centre.
 TEST(Projection, EveryDirectionOfACapImagesWhereCapImageTells) {
-    struct Setup {
-        const char* name;
-        ProjectionKind kind;
-        ProjectionSetup setup;
-    };
-    const std::vector<Setup> setups = {
+    const std::vector<NamedSetup> setups = {
         {"stretched a thousandfold", 10, userSetup(1 / pi, {}, 180, 1000)},
         {"turned over and stretched", 10, userSetup(1 / pi, {}, 180, -2.5)},
         {"back through the centre", 10, userSetup(1 / pi, {-1}, 180, 1)},
